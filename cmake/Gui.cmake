@@ -1,0 +1,36 @@
+# The windows (a library the tests link), the program and its admin command.
+
+include(cmake/Password.cmake)
+
+add_library(vilkotti_gui STATIC
+    toolkit/application.h
+    toolkit/application.cpp
+    toolkit/loaded_windows.h
+    toolkit/loaded_windows.cpp
+    toolkit/message_box.h
+    toolkit/message_box.cpp
+    toolkit/twips.h
+    startup/Module1.h
+    startup/Module1.cpp
+    startup/frmLogin.h
+    startup/frmLogin.cpp
+    order/frmMain.h
+    order/frmMain.cpp
+    resources/frmLogin.ui
+    resources/frmMain.ui
+    resources/vilkotti.qrc)
+set_target_properties(vilkotti_gui PROPERTIES
+    AUTOUIC_SEARCH_PATHS ${CMAKE_CURRENT_SOURCE_DIR}/resources)
+target_include_directories(vilkotti_gui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(vilkotti_gui
+    PUBLIC Qt6::Widgets Qt6::PrintSupport vilkotti_pricing vilkotti_platform vilkotti_password)
+target_compile_definitions(vilkotti_gui PUBLIC
+    QT_NO_CAST_FROM_ASCII
+    VILKOTTI_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+    VILKOTTI_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+    VILKOTTI_VERSION_PATCH=${PROJECT_VERSION_PATCH})
+vilkotti_set_warnings(vilkotti_gui)
+
+qt_add_executable(vilkotti startup/main.cpp)
+target_link_libraries(vilkotti PRIVATE vilkotti_gui)
+vilkotti_set_warnings(vilkotti)

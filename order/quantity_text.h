@@ -1,0 +1,34 @@
+// Reading the quantity text: the locale-aware "is it a number" test and the conversion
+// to a 16-bit whole number, halves going to the even neighbour.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace order {
+
+// The user's number format. Texts are UTF-8; a separator may be several bytes long
+// (a narrow no-break space, say). An empty group separator means the locale has none.
+struct NumberFormat
+{
+    std::string decimalSeparator = ".";
+    std::string groupSeparator = ",";
+    std::string minusSign = "-";
+    std::string plusSign = "+";
+};
+
+enum class QuantityError { NotNumeric, OutOfRange };
+
+// True when the text reads as a number: optional blanks around it, an optional sign,
+// digits (with group separators where the locale has them), the decimal separator with
+// a fraction, an exponent.
+bool isNumeric(std::string_view text, const NumberFormat& format);
+
+// The nearest 16-bit whole number (halves to even), or why there is none.
+std::variant<std::int16_t, QuantityError> toQuantity(std::string_view text,
+    const NumberFormat& format);
+
+} // namespace order

@@ -1,0 +1,48 @@
+// Start-up: nothing but the sign-in dialog exists until the password is right.
+#include "startup/Module1.h"
+
+#include "order/frmMain.h"
+#include "startup/frmLogin.h"
+#include "toolkit/application.h"
+#include "toolkit/loaded_windows.h"
+
+#include <QApplication>
+
+namespace Module1 {
+namespace {
+    frmMain* fMainForm = nullptr;
+}
+
+frmMain* mainForm()
+{
+    return fMainForm;
+}
+
+int Main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    toolkit::setUpApplication();
+
+    bool signedIn = false;
+    {
+        frmLogin login;
+        login.load();
+        login.exec(); // returns once the dialog hides itself
+        signedIn = login.OK;
+        if (signedIn)
+            toolkit::LoadedWindows::unload(&login);
+    }
+    if (!signedIn)
+        return 0; // cancelled: no other window is ever created
+
+    // The window outlives the event loop, so no nested loop of it is on the stack when it goes.
+    frmMain mainWindow;
+    fMainForm = &mainWindow;
+    mainWindow.load();
+    mainWindow.show();
+    const int status = QApplication::exec();
+    fMainForm = nullptr;
+    return status;
+}
+
+} // namespace Module1

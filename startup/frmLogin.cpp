@@ -1,0 +1,73 @@
+// The sign-in dialog: the user name is informational, only the password is checked.
+#include "startup/frmLogin.h"
+
+#include "startup/password_setting.h"
+#include "toolkit/loaded_windows.h"
+#include "toolkit/message_box.h"
+#include "toolkit/user_name.h"
+#include "ui_frmLogin.h"
+
+#include <QGuiApplication>
+
+frmLogin::frmLogin(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+              | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , ui(std::make_unique<Ui::frmLogin>())
+{
+    ui->setupUi(this);
+    connect(ui->cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
+    connect(ui->cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
+}
+
+frmLogin::~frmLogin()
+{
+    toolkit::LoadedWindows::remove(this);
+}
+
+void frmLogin::load()
+{
+    toolkit::LoadedWindows::add(this);
+    Form_Load();
+}
+
+void frmLogin::Form_Load()
+{
+    const std::string name = toolkit::loggedInUserName();
+    if (!name.empty())
+        ui->txtUserName->setText(QString::fromStdString(name));
+}
+
+void frmLogin::cmdOK_Click()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor); // the hash takes a moment
+    const password::Verdict verdict = password::check(ui->txtPassword->text());
+    QGuiApplication::restoreOverrideCursor();
+
+    if (verdict == password::Verdict::Correct) {
+        OK = true;
+        hide();
+        return;
+    }
+    if (verdict == password::Verdict::SettingDamaged) {
+        toolkit::msgBox(this,
+            tr("The password setting is damaged, so nobody can sign in. "
+               "Ask your administrator to set the password again."),
+            tr("Login"));
+    } else {
+        toolkit::msgBox(this, QStringLiteral("Invalid Password, the police is on the way."),
+            QStringLiteral("Login"));
+    }
+    ui->txtPassword->setFocus();
+    ui->txtPassword->setSelection(0, int(ui->txtPassword->text().size()));
+}
+
+void frmLogin::cmdCancel_Click()
+{
+    OK = false;
+    hide();
+}
+
+void frmLogin::reject()
+{
+    cmdCancel_Click();
+}

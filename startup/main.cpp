@@ -1,0 +1,7 @@
+// Vilkotti sales manager.
+#include "startup/Module1.h"
+
+int main(int argc, char* argv[])
+{
+    return Module1::Main(argc, argv);
+}
