@@ -1,0 +1,112 @@
+// The order's price tables, the operations that change its fields and the total,
+// all in checked signed 16-bit arithmetic.
+#include "order/order_pricing.h"
+
+#include <array>
+#include <limits>
+
+namespace order {
+namespace {
+
+struct Size
+{
+    std::string_view itemText;
+    std::int16_t price;
+};
+
+constexpr std::array<Size, kSizeCount> kSizes {{
+    {"a small vilkotti", 100},
+    {"a medium vilkotti", 200},
+    {"a big vilkotti", 300},
+    {"a giant vilkotti", 400},
+}};
+
+constexpr std::int16_t kExtra1Price = 50;
+constexpr std::int16_t kExtra2Price = 100;
+
+bool isSizePosition(int position)
+{
+    return position >= 0 && position < kSizeCount;
+}
+
+// Empty when the exact result does not fit in 16 bits. Every int16 sum and product
+// fits in int32, so the check is exact.
+std::optional<std::int16_t> fitInt16(std::int32_t value)
+{
+    if (value < std::numeric_limits<std::int16_t>::min()
+        || value > std::numeric_limits<std::int16_t>::max())
+        return std::nullopt;
+    return static_cast<std::int16_t>(value);
+}
+
+// Greyed counts as not ticked, like unchecked.
+std::int16_t extraPrice(CheckState state, std::int16_t tickedPrice)
+{
+    return state == CheckState::Checked ? tickedPrice : std::int16_t {0};
+}
+
+} // namespace
+
+std::string_view sizeItemText(int position)
+{
+    return isSizePosition(position) ? kSizes[static_cast<std::size_t>(position)].itemText
+                                    : std::string_view {};
+}
+
+void initialise(OrderState& order)
+{
+    order.Lisa1Hinta = 0;
+    order.Lisa2Hinta = 0;
+    order.TyyppiHinta = kSizes[0].price;
+    order.Maara = 1;
+}
+
+void sizeChosen(OrderState& order, int position)
+{
+    if (isSizePosition(position))
+        order.TyyppiHinta = kSizes[static_cast<std::size_t>(position)].price;
+}
+
+void extra1Changed(OrderState& order, CheckState state)
+{
+    order.Lisa1Hinta = extraPrice(state, kExtra1Price);
+}
+
+void extra2Changed(OrderState& order, CheckState state)
+{
+    order.Lisa2Hinta = extraPrice(state, kExtra2Price);
+}
+
+QuantityOutcome quantityTextChanged(
+    OrderState& order, std::string_view text, const NumberFormat& format)
+{
+    const auto quantity = toQuantity(text, format);
+    if (const auto* value = std::get_if<std::int16_t>(&quantity)) {
+        order.Maara = *value;
+        return QuantityOutcome::Accepted;
+    }
+    if (std::get<QuantityError>(quantity) == QuantityError::OutOfRange)
+        return QuantityOutcome::Overflow;
+    return text.empty() ? QuantityOutcome::Ignored : QuantityOutcome::Rejected;
+}
+
+std::optional<std::int16_t> total(const OrderState& order)
+{
+    const auto withExtra1 = fitInt16(std::int32_t {order.TyyppiHinta} + order.Lisa1Hinta);
+    if (!withExtra1)
+        return std::nullopt;
+    const auto unitPrice = fitInt16(std::int32_t {*withExtra1} + order.Lisa2Hinta);
+    if (!unitPrice)
+        return std::nullopt;
+    return fitInt16(std::int32_t {*unitPrice} * order.Maara);
+}
+
+std::optional<std::string> totalText(const OrderState& order)
+{
+    const auto value = total(order);
+    if (!value)
+        return std::nullopt;
+    return std::to_string(*value);
+}
+
+} // namespace order
