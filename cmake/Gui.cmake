@@ -20,6 +20,7 @@ add_library(vilkotti_gui STATIC
     resources/frmMain.ui
     resources/vilkotti.qrc)
 set_target_properties(vilkotti_gui PROPERTIES
+    AUTORCC ON
     AUTOUIC_SEARCH_PATHS ${CMAKE_CURRENT_SOURCE_DIR}/resources)
 target_include_directories(vilkotti_gui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(vilkotti_gui

@@ -8,6 +8,7 @@
 #include "ui_frmMain.h"
 
 #include <QCloseEvent>
+#include <QLayout>
 #include <QLocale>
 
 #include <limits>
@@ -41,8 +42,9 @@ order::CheckState checkState(Qt::CheckState state)
 } // namespace
 
 frmMain::frmMain(QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-              | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QMainWindow(parent,
+        Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , ui(std::make_unique<Ui::frmMain>())
     , numberFormat(systemNumberFormat())
 {
@@ -57,6 +59,9 @@ frmMain::frmMain(QWidget* parent)
         ui->ComboTyyppi->setItemData(i, i);
     ui->ComboTyyppi->setCurrentIndex(-1);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // The focus chain is a ring; start it at the size list rather than at the first
+    // focusable child the window happens to have.
+    ui->ComboTyyppi->setFocus();
 
     connect(ui->ComboTyyppi, &QComboBox::currentIndexChanged, this, &frmMain::ComboTyyppi_click);
     connect(ui->CheckLisa1, &QCheckBox::stateChanged, this, &frmMain::CheckLisa1_Click);
@@ -115,7 +120,8 @@ void frmMain::TextMaara_Change()
         ui->LabelHinta->setText(tr("Overflow"));
         break;
     case order::QuantityOutcome::Rejected:
-        toolkit::msgBox(this, QStringLiteral("Please enter a number, or I'll have to call the police."));
+        toolkit::msgBox(
+            this, QStringLiteral("Please enter a number, or I'll have to call the police."));
         ui->TextMaara->setText(QStringLiteral("1")); // raises this handler again, which accepts it
         break;
     }

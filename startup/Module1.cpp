@@ -10,7 +10,7 @@
 
 namespace Module1 {
 namespace {
-    frmMain* fMainForm = nullptr;
+frmMain* fMainForm = nullptr;
 }
 
 frmMain* mainForm()

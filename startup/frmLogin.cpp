@@ -10,8 +10,9 @@
 #include <QGuiApplication>
 
 frmLogin::frmLogin(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-              | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , ui(std::make_unique<Ui::frmLogin>())
 {
     ui->setupUi(this);
@@ -57,6 +58,7 @@ void frmLogin::cmdOK_Click()
         toolkit::msgBox(this, QStringLiteral("Invalid Password, the police is on the way."),
             QStringLiteral("Login"));
     }
+    activateWindow(); // the box has gone; take the keyboard back for the next try
     ui->txtPassword->setFocus();
     ui->txtPassword->setSelection(0, int(ui->txtPassword->text().size()));
 }

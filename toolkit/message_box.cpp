@@ -10,29 +10,29 @@
 namespace toolkit {
 namespace {
 
-    class QtMessageBoxService final : public MessageBoxService
+class QtMessageBoxService final : public MessageBoxService
+{
+public:
+    void show(QWidget* parent, const QString& prompt, const QString& title) override
     {
-    public:
-        void show(QWidget* parent, const QString& prompt, const QString& title) override
-        {
-            QWidget* owner = QApplication::activeModalWidget();
-            if (!owner)
-                owner = parent;
-            QMessageBox box(QMessageBox::NoIcon, title, prompt, QMessageBox::Ok, owner);
-            box.setObjectName(QStringLiteral("msgBox"));
-            box.setDefaultButton(QMessageBox::Ok);
-            box.setEscapeButton(QMessageBox::Ok);
-            box.exec();
-        }
-    };
-
-    QtMessageBoxService& realService()
-    {
-        static QtMessageBoxService service;
-        return service;
+        QWidget* owner = QApplication::activeModalWidget();
+        if (!owner)
+            owner = parent;
+        QMessageBox box(QMessageBox::NoIcon, title, prompt, QMessageBox::Ok, owner);
+        box.setObjectName(QStringLiteral("msgBox"));
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
+        box.exec();
     }
+};
 
-    MessageBoxService* currentService = nullptr;
+QtMessageBoxService& realService()
+{
+    static QtMessageBoxService service;
+    return service;
+}
+
+MessageBoxService* currentService = nullptr;
 
 } // namespace
 

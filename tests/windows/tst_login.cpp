@@ -1,0 +1,205 @@
+// The sign-in dialog driven through its real widgets.
+#include "startup/frmLogin.h"
+#include "toolkit/loaded_windows.h"
+#include "toolkit/user_name.h"
+#include "window_test_support.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+using testing_support::MessageBoxAnswerer;
+
+class tst_Login : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { testing_support::setUpTestApplication(); }
+    void cleanup() { QVERIFY(testing_support::noVisibleTopLevels()); }
+
+    void opensReadyForThePassword();
+    void prefillsTheUserName();
+    void masksEveryCharacterWithAStar();
+    void wrongPasswordsThenTheRightOne();
+    void wrongPasswordSelectsTheWholeText();
+    void passwordIsCaseSensitive();
+    void userNameTakesNoPart();
+    void leavingWithoutSigningIn_data();
+    void leavingWithoutSigningIn();
+    void accessKeysMoveTheFocus();
+    void tabOrderWraps();
+
+private:
+    struct Shown
+    {
+        std::unique_ptr<frmLogin> dialog;
+        QLineEdit* password;
+        QLineEdit* userName;
+    };
+    static Shown show();
+    void typeAndPressEnter(const QString& text);
+};
+
+tst_Login::Shown tst_Login::show()
+{
+    Shown s {std::make_unique<frmLogin>(), nullptr, nullptr};
+    s.dialog->load();
+    s.dialog->open(); // modal, without blocking the test
+    s.dialog->activateWindow();
+    if (!QTest::qWaitForWindowActive(s.dialog.get()))
+        qWarning("dialog not active");
+    s.password = s.dialog->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+    s.userName = s.dialog->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
+    return s;
+}
+
+// Types where the focus is, as a user would.
+void tst_Login::typeAndPressEnter(const QString& text)
+{
+    QTRY_VERIFY(QApplication::focusWidget()); // focus comes back once a message box has gone
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+void tst_Login::opensReadyForThePassword()
+{
+    auto s = show();
+    QCOMPARE(s.dialog->objectName(), QStringLiteral("frmLogin"));
+    QCOMPARE(s.dialog->windowTitle(), QStringLiteral("Login to Vilkotti sales manager"));
+    QVERIFY(s.dialog->isModal());
+    QCOMPARE(QApplication::focusWidget(), s.password);
+    QCOMPARE(s.dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->isDefault(), true);
+    QVERIFY(!s.dialog->windowIcon().isNull());
+    QVERIFY(!(s.dialog->windowFlags() & Qt::WindowMinMaxButtonsHint));
+    QCOMPARE(toolkit::LoadedWindows::at(0), s.dialog.get());
+    s.dialog->reject();
+}
+
+void tst_Login::prefillsTheUserName()
+{
+    auto s = show();
+    QCOMPARE(s.userName->text(), QString::fromStdString(toolkit::loggedInUserName()));
+    s.dialog->reject();
+}
+
+void tst_Login::masksEveryCharacterWithAStar()
+{
+    auto s = show();
+    QTest::keyClicks(s.password, QStringLiteral("secret"));
+    QCOMPARE(s.password->displayText(), QStringLiteral("******"));
+    s.dialog->reject();
+}
+
+void tst_Login::wrongPasswordsThenTheRightOne()
+{
+    auto s = show();
+    MessageBoxAnswerer answerer;
+    for (const char* wrong : {"x", "vv", "password"}) {
+        typeAndPressEnter(QString::fromLatin1(wrong));
+        QVERIFY(s.dialog->isVisible());
+    }
+    QCOMPARE(answerer.seen.size(), 3);
+    for (const auto& message : answerer.seen) {
+        QCOMPARE(message.title, QStringLiteral("Login"));
+        QCOMPARE(message.text, QStringLiteral("Invalid Password, the police is on the way."));
+        QCOMPARE(message.buttonCount, 1);
+    }
+    QVERIFY(!s.dialog->OK);
+
+    typeAndPressEnter(QStringLiteral("v")); // replaces the selected wrong one
+    QVERIFY(s.dialog->OK);
+    QVERIFY(s.dialog->isHidden());
+    QCOMPARE(answerer.seen.size(), 3);
+    toolkit::LoadedWindows::unload(s.dialog.get());
+}
+
+void tst_Login::wrongPasswordSelectsTheWholeText()
+{
+    auto s = show();
+    MessageBoxAnswerer answerer;
+    typeAndPressEnter(QStringLiteral("wrong"));
+    QCOMPARE(answerer.seen.size(), 1);
+    QTRY_COMPARE(QApplication::focusWidget(), s.password);
+    QCOMPARE(s.password->selectionStart(), 0);
+    QCOMPARE(s.password->selectedText(), QStringLiteral("wrong"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("v"));
+    QCOMPARE(s.password->text(), QStringLiteral("v"));
+    s.dialog->reject();
+}
+
+void tst_Login::passwordIsCaseSensitive()
+{
+    auto s = show();
+    MessageBoxAnswerer answerer;
+    typeAndPressEnter(QStringLiteral("V"));
+    QCOMPARE(answerer.seen.size(), 1);
+    QVERIFY(!s.dialog->OK);
+    s.dialog->reject();
+}
+
+void tst_Login::userNameTakesNoPart()
+{
+    for (const QString& name : {QString(), QStringLiteral("somebody else")}) {
+        auto s = show();
+        s.userName->setText(name);
+        typeAndPressEnter(QStringLiteral("v"));
+        QVERIFY(s.dialog->OK);
+        QVERIFY(s.dialog->isHidden());
+    }
+}
+
+void tst_Login::leavingWithoutSigningIn_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel button") << QStringLiteral("cancel");
+    QTest::newRow("Esc") << QStringLiteral("esc");
+    QTest::newRow("close box") << QStringLiteral("close");
+    QTest::newRow("Esc after typing the right password") << QStringLiteral("typed-esc");
+}
+
+void tst_Login::leavingWithoutSigningIn()
+{
+    QFETCH(QString, how);
+    auto s = show();
+    if (how == QLatin1String("cancel"))
+        QTest::mouseClick(
+            s.dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+    else if (how == QLatin1String("esc"))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    else if (how == QLatin1String("close"))
+        QVERIFY(s.dialog->close());
+    else {
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("v"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+    QVERIFY(s.dialog->isHidden());
+    QVERIFY(!s.dialog->OK);
+}
+
+void tst_Login::accessKeysMoveTheFocus()
+{
+    auto s = show();
+    QTest::keyClick(s.dialog.get(), Qt::Key_U, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), s.userName);
+    QTest::keyClick(s.dialog.get(), Qt::Key_P, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), s.password);
+    s.dialog->reject();
+}
+
+void tst_Login::tabOrderWraps()
+{
+    auto s = show();
+    const QStringList expected {QStringLiteral("txtUserName"), QStringLiteral("cmdOK"),
+        QStringLiteral("cmdCancel"), QStringLiteral("txtPassword")};
+    for (const QString& name : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), name);
+    }
+    s.dialog->reject();
+}
+
+QTEST_MAIN(tst_Login)
+#include "tst_login.moc"

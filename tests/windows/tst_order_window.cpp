@@ -1,0 +1,264 @@
+// The order window: first display, live pricing and the rejected-quantity message.
+#include "order/frmMain.h"
+#include "window_test_support.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTest>
+
+using testing_support::MessageBoxAnswerer;
+using testing_support::RecordingMessages;
+
+class tst_OrderWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { testing_support::setUpTestApplication(); }
+    void init();
+    void cleanup();
+
+    void firstDisplay();
+    void sizeAndExtrasReprice();
+    void typingTheQuantity_data();
+    void typingTheQuantity();
+    void pastingTheQuantity();
+    void emptyThenLetterResetsToOne();
+    void rejectedQuantityShowsARealMessageBox();
+    void overflowShowsOverflowUntilATotalCanBeShown();
+    void choicesThatDoNotPrice();
+    void freeTextInTheSizeBoxIsNoChoice();
+    void tabOrderWraps();
+
+private:
+    template<typename T> T* control(const char* name)
+    {
+        auto* w = window->findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    QString total() { return control<QLabel>("LabelHinta")->text(); }
+    QLineEdit* quantity() { return control<QLineEdit>("TextMaara"); }
+    // Types at the end of the quantity box; '\b' is Backspace, '^' Home and '*' select all.
+    void typeQuantity(const QString& keys)
+    {
+        quantity()->setFocus();
+        QTest::keyClick(quantity(), Qt::Key_End);
+        for (const QChar key : keys) {
+            if (key == u'\b')
+                QTest::keyClick(quantity(), Qt::Key_Backspace);
+            else if (key == u'^')
+                QTest::keyClick(quantity(), Qt::Key_Home);
+            else if (key == u'*')
+                QTest::keyClick(quantity(), Qt::Key_A, Qt::ControlModifier);
+            else
+                QTest::keyClick(quantity(), key.toLatin1());
+        }
+    }
+
+    std::unique_ptr<frmMain> window;
+};
+
+void tst_OrderWindow::init()
+{
+    window = std::make_unique<frmMain>();
+    window->load();
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+}
+
+void tst_OrderWindow::cleanup()
+{
+    window.reset();
+    QVERIFY(testing_support::noVisibleTopLevels());
+}
+
+void tst_OrderWindow::firstDisplay()
+{
+    QCOMPARE(window->windowTitle(), QStringLiteral("Vilkotti sales manager"));
+    QCOMPARE(control<QComboBox>("ComboTyyppi")->currentText(), QStringLiteral("a small vilkotti"));
+    QVERIFY(control<QRadioButton>("OptionLisa1")->isChecked());
+    QVERIFY(!control<QRadioButton>("OptionLisa2")->isChecked());
+    QVERIFY(!control<QCheckBox>("CheckLisa1")->isChecked());
+    QVERIFY(!control<QCheckBox>("CheckLisa2")->isChecked());
+    QCOMPARE(quantity()->text(), QStringLiteral("1"));
+    QCOMPARE(total(), QStringLiteral("100"));
+    QCOMPARE(QApplication::focusWidget(), control<QComboBox>("ComboTyyppi"));
+
+    const order::OrderState& state = window->orderState();
+    QCOMPARE(state.TyyppiHinta, 100);
+    QCOMPARE(state.Lisa1Hinta, 0);
+    QCOMPARE(state.Lisa2Hinta, 0);
+    QCOMPARE(state.Maara, 1);
+
+    auto* combo = control<QComboBox>("ComboTyyppi");
+    QCOMPARE(combo->count(), 4);
+    for (int i = 0; i < combo->count(); ++i)
+        QCOMPARE(combo->itemData(i).toInt(), i);
+}
+
+void tst_OrderWindow::sizeAndExtrasReprice()
+{
+    auto* combo = control<QComboBox>("ComboTyyppi");
+    combo->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(combo, Qt::Key_Down); // the sizes, chosen with the keyboard
+    QCOMPARE(combo->currentText(), QStringLiteral("a giant vilkotti"));
+    QCOMPARE(total(), QStringLiteral("400"));
+    QTest::mouseClick(control<QCheckBox>("CheckLisa1"), Qt::LeftButton);
+    QCOMPARE(total(), QStringLiteral("450"));
+    QTest::mouseClick(control<QCheckBox>("CheckLisa2"), Qt::LeftButton);
+    QCOMPARE(total(), QStringLiteral("550"));
+    typeQuantity(QStringLiteral("\b2"));
+    QCOMPARE(total(), QStringLiteral("1100"));
+    QTest::mouseClick(control<QCheckBox>("CheckLisa1"), Qt::LeftButton);
+    QCOMPARE(total(), QStringLiteral("1000"));
+}
+
+void tst_OrderWindow::typingTheQuantity_data()
+{
+    QTest::addColumn<QString>("keys"); // typed after the initial "1"
+    QTest::addColumn<QString>("expectedTotal");
+    QTest::newRow("13") << QStringLiteral("3") << QStringLiteral("1300");
+    QTest::newRow("1.5 rounds to even") << QStringLiteral(".5") << QStringLiteral("200");
+    QTest::newRow("-3") << QStringLiteral("\b3^-") << QStringLiteral("-300");
+    QTest::newRow("0.4") << QStringLiteral("\b0.4") << QStringLiteral("0");
+    QTest::newRow("327 is the last") << QStringLiteral("\b327") << QStringLiteral("32700");
+    QTest::newRow("blanks around") << QStringLiteral(" ") << QStringLiteral("100");
+}
+
+void tst_OrderWindow::typingTheQuantity()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, expectedTotal);
+    RecordingMessages messages;
+    typeQuantity(keys);
+    QCOMPARE(total(), expectedTotal);
+    QVERIFY(messages.seen.isEmpty());
+}
+
+void tst_OrderWindow::pastingTheQuantity()
+{
+    RecordingMessages messages;
+    quantity()->setText(QStringLiteral("1e2")); // one change, as a paste makes it
+    QCOMPARE(total(), QStringLiteral("10000"));
+    quantity()->setText(QStringLiteral(" 2.5 "));
+    QCOMPARE(total(), QStringLiteral("200"));
+    QVERIFY(messages.seen.isEmpty());
+}
+
+void tst_OrderWindow::emptyThenLetterResetsToOne()
+{
+    RecordingMessages messages;
+    control<QComboBox>("ComboTyyppi")->setCurrentIndex(1);
+    typeQuantity(QStringLiteral("2")); // 12 x 200
+    QCOMPARE(total(), QStringLiteral("2400"));
+    typeQuantity(QStringLiteral("*\b"));
+    QCOMPARE(quantity()->text(), QString());
+    QCOMPARE(total(), QStringLiteral("2400")); // keeps its last value
+    QVERIFY(messages.seen.isEmpty());
+
+    typeQuantity(QStringLiteral("x"));
+    QCOMPARE(messages.seen.size(), 1);
+    QCOMPARE(messages.seen[0].text,
+        QStringLiteral("Please enter a number, or I'll have to call the police."));
+    QCOMPARE(messages.seen[0].title, QStringLiteral("Vilkotti Automation"));
+    QCOMPARE(quantity()->text(), QStringLiteral("1"));
+    QCOMPARE(total(), QStringLiteral("200"));
+    QCOMPARE(window->orderState().Maara, 1);
+}
+
+void tst_OrderWindow::rejectedQuantityShowsARealMessageBox()
+{
+    QString textWhileShown;
+    MessageBoxAnswerer answerer([&](QMessageBox*) { textWhileShown = quantity()->text(); });
+    typeQuantity(QStringLiteral("\b-")); // a lone minus sign is no number
+    QTRY_COMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("Vilkotti Automation"));
+    QCOMPARE(answerer.seen[0].text,
+        QStringLiteral("Please enter a number, or I'll have to call the police."));
+    QCOMPARE(answerer.seen[0].buttonCount, 1);
+    QCOMPARE(textWhileShown, QStringLiteral("-")); // reset only after dismissal
+    QCOMPARE(quantity()->text(), QStringLiteral("1"));
+    QCOMPARE(total(), QStringLiteral("100"));
+}
+
+void tst_OrderWindow::overflowShowsOverflowUntilATotalCanBeShown()
+{
+    RecordingMessages messages;
+    control<QComboBox>("ComboTyyppi")->setCurrentIndex(3);
+    control<QCheckBox>("CheckLisa1")->setChecked(true);
+    control<QCheckBox>("CheckLisa2")->setChecked(true);
+    typeQuantity(QStringLiteral("\b59"));
+    QCOMPARE(total(), QStringLiteral("32450"));
+    typeQuantity(QStringLiteral("\b\b60"));
+    QCOMPARE(total(), QStringLiteral("Overflow"));
+    QCOMPARE(window->orderState().Maara, 60); // the field keeps its new value
+
+    control<QCheckBox>("CheckLisa2")->setChecked(false); // 450 x 60 fits again
+    QCOMPARE(total(), QStringLiteral("27000"));
+    QCOMPARE(window->orderState().Lisa2Hinta, 0);
+
+    typeQuantity(QStringLiteral("\b\b40000")); // the conversion itself overflows
+    QCOMPARE(total(), QStringLiteral("Overflow"));
+    QCOMPARE(window->orderState().Maara, 4000); // keeps the last quantity that fitted
+    control<QComboBox>("ComboTyyppi")->setCurrentIndex(0);
+    QCOMPARE(total(), QStringLiteral("Overflow")); // 150 x 4000
+    typeQuantity(QStringLiteral("\b\b\b\b\b2"));
+    QCOMPARE(total(), QStringLiteral("300"));
+    QVERIFY(messages.seen.isEmpty());
+}
+
+void tst_OrderWindow::choicesThatDoNotPrice()
+{
+    RecordingMessages messages;
+    QTest::mouseClick(control<QRadioButton>("OptionLisa2"), Qt::LeftButton);
+    QVERIFY(control<QRadioButton>("OptionLisa2")->isChecked());
+    QVERIFY(!control<QRadioButton>("OptionLisa1")->isChecked());
+    QTest::keyClicks(control<QPlainTextEdit>("TextTilaaja"), QStringLiteral("Matti 12"));
+    QTest::mouseClick(control<QLabel>("PictureEsi"), Qt::LeftButton);
+    QCOMPARE(total(), QStringLiteral("100"));
+    QCOMPARE(window->orderState().TyyppiHinta, 100);
+    QVERIFY(messages.seen.isEmpty());
+}
+
+void tst_OrderWindow::freeTextInTheSizeBoxIsNoChoice()
+{
+    auto* combo = control<QComboBox>("ComboTyyppi");
+    combo->setCurrentIndex(2);
+    QCOMPARE(total(), QStringLiteral("300"));
+    combo->setFocus();
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo, QStringLiteral("a huge one"));
+    QTest::keyClick(combo, Qt::Key_Return);
+    QCOMPARE(total(), QStringLiteral("300"));
+    QCOMPARE(window->orderState().TyyppiHinta, 300);
+    QCOMPARE(combo->count(), 4); // nothing was added to the list
+}
+
+void tst_OrderWindow::tabOrderWraps()
+{
+    const QStringList expected {QStringLiteral("OptionLisa1"), QStringLiteral("CheckLisa1"),
+        QStringLiteral("CheckLisa2"), QStringLiteral("TextMaara"), QStringLiteral("TextTilaaja"),
+        QStringLiteral("PictureEsi"), QStringLiteral("ComboTyyppi")};
+    for (const QString& name : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        // The editable size box focuses its line edit.
+        if (focus && focus->parentWidget() && qobject_cast<QComboBox*>(focus->parentWidget()))
+            focus = focus->parentWidget();
+        QVERIFY(focus);
+        QCOMPARE(focus->objectName(), name);
+    }
+}
+
+QTEST_MAIN(tst_OrderWindow)
+#include "tst_order_window.moc"

@@ -1,0 +1,65 @@
+// Helpers shared by the window tests.
+#include "window_test_support.h"
+
+#include "toolkit/application.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTest>
+
+namespace testing_support {
+
+void setUpTestApplication()
+{
+    static QTemporaryDir emptySystemSettings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, emptySystemSettings.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, emptySystemSettings.path());
+    toolkit::setUpApplication();
+}
+
+MessageBoxAnswerer::MessageBoxAnswerer(Inspect inspect)
+    : inspect(std::move(inspect))
+{
+    connect(&timer, &QTimer::timeout, this, &MessageBoxAnswerer::poll);
+    timer.start(10);
+}
+
+void MessageBoxAnswerer::poll()
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible())
+        return;
+    seen.append({box->windowTitle(), box->text(), int(box->buttons().size())});
+    if (inspect)
+        inspect(box);
+    if (box->isVisible())
+        QTest::keyClick(box, Qt::Key_Return);
+}
+
+RecordingMessages::RecordingMessages()
+{
+    toolkit::setMessageBoxService(this);
+}
+
+RecordingMessages::~RecordingMessages()
+{
+    toolkit::setMessageBoxService(nullptr);
+}
+
+void RecordingMessages::show(QWidget*, const QString& prompt, const QString& title)
+{
+    seen.append({title, prompt, 1});
+    if (onShow)
+        onShow();
+}
+
+bool noVisibleTopLevels()
+{
+    const auto windows = QApplication::topLevelWidgets();
+    return std::none_of(
+        windows.cbegin(), windows.cend(), [](QWidget* w) { return w->isVisible(); });
+}
+
+} // namespace testing_support

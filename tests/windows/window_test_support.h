@@ -1,0 +1,65 @@
+// Helpers shared by the window tests: answering real modal boxes, recording messages,
+// and a clean application set-up per test program.
+#pragma once
+
+#include "toolkit/message_box.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+class QMessageBox;
+class QWidget;
+
+namespace testing_support {
+
+// Loads the resources and points the system settings at an empty folder, so the
+// shipped default password ("v") is in force whatever this machine has configured.
+void setUpTestApplication();
+
+// A message box as the user saw it.
+struct SeenMessage
+{
+    QString title;
+    QString text;
+    int buttonCount = 0;
+};
+
+// Watches for real message boxes from a timer (they run their own event loop) and
+// dismisses each with Enter, as a user would, after an optional look at it.
+class MessageBoxAnswerer final : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Inspect = std::function<void(QMessageBox*)>;
+    explicit MessageBoxAnswerer(Inspect inspect = {});
+
+    QList<SeenMessage> seen;
+
+private:
+    void poll();
+    QTimer timer;
+    Inspect inspect;
+};
+
+// Records messages instead of showing them; installed for its lifetime.
+class RecordingMessages final : public toolkit::MessageBoxService
+{
+public:
+    RecordingMessages();
+    ~RecordingMessages() override;
+    void show(QWidget* parent, const QString& prompt, const QString& title) override;
+
+    QList<SeenMessage> seen;
+    std::function<void()> onShow; // runs while the "box" is up
+};
+
+// Fails the current test when a top-level window other than the allowed ones is visible.
+bool noVisibleTopLevels();
+
+} // namespace testing_support
