@@ -9,6 +9,10 @@ add_library(vilkotti_gui STATIC
     toolkit/loaded_windows.cpp
     toolkit/message_box.h
     toolkit/message_box.cpp
+    toolkit/image_list.h
+    toolkit/image_list.cpp
+    toolkit/modal_dialogs.h
+    toolkit/modal_dialogs.cpp
     toolkit/twips.h
     startup/Module1.h
     startup/Module1.cpp
@@ -16,6 +20,8 @@ add_library(vilkotti_gui STATIC
     startup/frmLogin.cpp
     order/frmMain.h
     order/frmMain.cpp
+    order/status_panels.h
+    order/status_panels.cpp
     resources/frmLogin.ui
     resources/frmMain.ui
     resources/vilkotti.qrc)

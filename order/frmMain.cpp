@@ -2,18 +2,25 @@
 // only feeds it the user's choices and shows the answer.
 #include "order/frmMain.h"
 
+#include "order/status_panels.h"
 #include "toolkit/application.h"
 #include "toolkit/loaded_windows.h"
 #include "toolkit/message_box.h"
+#include "toolkit/modal_dialogs.h"
 #include "ui_frmMain.h"
 
 #include <QCloseEvent>
 #include <QLayout>
 #include <QLocale>
+#include <QPrintDialog>
+#include <QPrinter>
 
 #include <limits>
 
 namespace {
+
+constexpr int kPrinterImage = 3; // of imlIcons
+const QColor kImageMaskColor(192, 192, 192);
 
 order::NumberFormat systemNumberFormat()
 {
@@ -47,6 +54,7 @@ frmMain::frmMain(QWidget* parent)
             | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , ui(std::make_unique<Ui::frmMain>())
     , numberFormat(systemNumberFormat())
+    , imlIcons(QStringLiteral(":/pictures/imlIcons.xpm"), QSize(16, 16), kImageMaskColor)
 {
     ui->setupUi(this);
     setFont(toolkit::formFont());
@@ -63,6 +71,25 @@ frmMain::frmMain(QWidget* parent)
     // focusable child the window happens to have.
     ui->ComboTyyppi->setFocus();
 
+    // The toolbar dispatches its buttons by key, so its one button is an action of its own
+    // that leads to the same command as File > Print.
+    QAction* printButton = ui->tbToolBar->addAction(imlIcons.icon(kPrinterImage), QString());
+    printButton->setObjectName(QStringLiteral("tbToolBar_Print"));
+    printButton->setData(QStringLiteral("Print"));
+    printButton->setToolTip(QStringLiteral("Print"));
+    ui->mnuFilePrint->setIcon(imlIcons.icon(kPrinterImage));
+    ui->mnuFile->insertSeparator(ui->mnuFileExit)->setObjectName(QStringLiteral("mnuFileBar4"));
+    statusPanels = new StatusPanels(ui->sbStatusBar);
+
+    millennium.setParent(this); // findable by name, like the window's controls
+    millennium.setObjectName(QStringLiteral("millennium"));
+    millennium.setInterval(1000);
+    connect(&millennium, &QTimer::timeout, this, &frmMain::millennium_Timer);
+    connect(ui->mnuFilePageSetup, &QAction::triggered, this, &frmMain::mnuFilePageSetup_Click);
+    connect(ui->mnuFilePrint, &QAction::triggered, this, &frmMain::mnuFilePrint_Click);
+    connect(ui->tbToolBar, &QToolBar::actionTriggered, this, &frmMain::tbToolBar_ButtonClick);
+    connect(ui->mnuFileExit, &QAction::triggered, this, &frmMain::mnuFileExit_Click);
+    connect(ui->mnuHelpAbout, &QAction::triggered, this, &frmMain::mnuHelpAbout_Click);
     connect(ui->ComboTyyppi, &QComboBox::currentIndexChanged, this, &frmMain::ComboTyyppi_click);
     connect(ui->CheckLisa1, &QCheckBox::stateChanged, this, &frmMain::CheckLisa1_Click);
     connect(ui->CheckLisa2, &QCheckBox::stateChanged, this, &frmMain::CheckLisa2_Click);
@@ -87,6 +114,13 @@ void frmMain::Form_Load()
     ui->OptionLisa1->setChecked(true);
     order.Maara = 1;
     refreshTotal();
+    millennium.start();
+    statusPanels->start();
+}
+
+bool frmMain::isLoaded() const
+{
+    return toolkit::LoadedWindows::contains(this);
 }
 
 void frmMain::ComboTyyppi_click()
@@ -133,8 +167,63 @@ void frmMain::refreshTotal()
     ui->LabelHinta->setText(text ? QString::fromStdString(*text) : tr("Overflow"));
 }
 
+void frmMain::millennium_Timer()
+{
+    // The count lives in the label's caption and nowhere else.
+    ui->LabelMilleSec->setText(QString::number(ui->LabelMilleSec->text().toInt() - 1));
+    if (ui->LabelMilleSec->text().toInt() > 0)
+        return;
+    millennium.stop(); // one message only, and the label stays at 0 while it is up
+    toolkit::msgBox(this, QStringLiteral("You are out of vilkottis. Time to grow some more."));
+    toolkit::LoadedWindows::unload(this);
+}
+
+void frmMain::mnuFilePageSetup_Click()
+{
+    QPrinter printer;
+    QPrintDialog dlgCommonDialog(&printer, this);
+    dlgCommonDialog.setObjectName(QStringLiteral("dlgCommonDialog"));
+    dlgCommonDialog.exec(); // whatever is chosen is not used
+}
+
+void frmMain::mnuFilePrint_Click()
+{
+    toolkit::msgBox(this, QStringLiteral("Print Code goes here!"));
+}
+
+void frmMain::tbToolBar_ButtonClick(QAction* Button)
+{
+    if (Button && Button->data().toString() == QLatin1String("Print"))
+        mnuFilePrint_Click();
+}
+
+void frmMain::mnuFileExit_Click()
+{
+    toolkit::LoadedWindows::unload(this);
+}
+
+void frmMain::mnuHelpAbout_Click() { }
+
+void frmMain::Form_Unload(bool& Cancel)
+{
+    Cancel = false; // the program's end is always this unload
+    // This window is the first loaded one; every later one goes first, newest first.
+    for (qsizetype i = toolkit::LoadedWindows::count() - 1; i >= 1; --i)
+        toolkit::LoadedWindows::unload(toolkit::LoadedWindows::at(i));
+    toolkit::closeModalDialogs(this);
+    millennium.stop();
+    statusPanels->stop();
+}
+
+// Every way the window goes (File > Exit, the close box, the countdown) comes here.
 void frmMain::closeEvent(QCloseEvent* event)
 {
+    if (!isLoaded()) {
+        event->accept();
+        return;
+    }
+    bool cancel = false;
+    Form_Unload(cancel);
     toolkit::LoadedWindows::remove(this);
     event->accept();
 }

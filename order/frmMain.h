@@ -2,14 +2,19 @@
 #pragma once
 
 #include "order/order_pricing.h"
+#include "toolkit/image_list.h"
 
 #include <QMainWindow>
+#include <QTimer>
 
 #include <memory>
 
 namespace Ui {
 class frmMain;
 }
+
+class QAction;
+class StatusPanels;
 
 class frmMain final : public QMainWindow
 {
@@ -25,18 +30,31 @@ public:
 
     const order::OrderState& orderState() const { return order; }
 
+    // One tick of the stock countdown (the timer `millennium` calls it once a second).
+    void millennium_Timer();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void Form_Load();
+    void Form_Unload(bool& Cancel);
     void ComboTyyppi_click();
     void CheckLisa1_Click();
     void CheckLisa2_Click();
     void TextMaara_Change();
     void refreshTotal();
+    void mnuFilePageSetup_Click();
+    void mnuFilePrint_Click();
+    void tbToolBar_ButtonClick(QAction* Button);
+    void mnuFileExit_Click();
+    void mnuHelpAbout_Click();
+    bool isLoaded() const;
 
     std::unique_ptr<Ui::frmMain> ui;
     order::OrderState order;
     order::NumberFormat numberFormat;
+    toolkit::ImageList imlIcons;
+    QTimer millennium;
+    StatusPanels* statusPanels = nullptr;
 };

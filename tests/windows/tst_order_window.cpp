@@ -179,7 +179,10 @@ void tst_OrderWindow::emptyThenLetterResetsToOne()
 void tst_OrderWindow::rejectedQuantityShowsARealMessageBox()
 {
     QString textWhileShown;
-    MessageBoxAnswerer answerer([&](QMessageBox*) { textWhileShown = quantity()->text(); });
+    MessageBoxAnswerer answerer([&](QMessageBox*) {
+        textWhileShown = quantity()->text();
+        return true;
+    });
     typeQuantity(QStringLiteral("\b-")); // a lone minus sign is no number
     QTRY_COMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].title, QStringLiteral("Vilkotti Automation"));

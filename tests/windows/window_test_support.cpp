@@ -31,11 +31,13 @@ void MessageBoxAnswerer::poll()
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible())
         return;
+    if (known.contains(box))
+        return; // answered already, or left up on purpose for its owner to close
+    known.append(box);
     seen.append({box->windowTitle(), box->text(), int(box->buttons().size())});
-    if (inspect)
-        inspect(box);
-    if (box->isVisible())
-        QTest::keyClick(box, Qt::Key_Return);
+    if (inspect && !inspect(box))
+        return;
+    QTest::keyClick(box, Qt::Key_Return);
 }
 
 RecordingMessages::RecordingMessages()

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -36,7 +37,8 @@ class MessageBoxAnswerer final : public QObject
     Q_OBJECT
 
 public:
-    using Inspect = std::function<void(QMessageBox*)>;
+    // Sees each new box once; returning false leaves it up for now.
+    using Inspect = std::function<bool(QMessageBox*)>;
     explicit MessageBoxAnswerer(Inspect inspect = {});
 
     QList<SeenMessage> seen;
@@ -45,6 +47,7 @@ private:
     void poll();
     QTimer timer;
     Inspect inspect;
+    QList<QPointer<QMessageBox>> known;
 };
 
 // Records messages instead of showing them; installed for its lifetime.

@@ -1,0 +1,38 @@
+// The status bar's three panels: a status text, today's date and the time of day,
+// kept current by one timer aimed at the next minute boundary (no polling).
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+class QLabel;
+class QStatusBar;
+
+class StatusPanels final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(StatusPanels)
+
+public:
+    using Clock = std::function<QDateTime()>;
+    explicit StatusPanels(QStatusBar* bar, Clock clock = &QDateTime::currentDateTime);
+
+    void start();
+    void stop();
+    void refresh();
+
+    // Milliseconds from `now` to the start of the next minute (1 to 60000).
+    static int msecsToNextMinute(const QDateTime& now);
+
+private:
+    QLabel* addPanel(QStatusBar* bar, const QString& name, bool stretch);
+
+    Clock clock;
+    QTimer minuteTimer;
+    QLabel* statusPanel;
+    QLabel* datePanel;
+    QLabel* timePanel;
+};

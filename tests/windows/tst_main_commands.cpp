@@ -1,0 +1,449 @@
+// The order window's menus, toolbar, status bar, stock countdown and shutdown.
+#include "order/frmMain.h"
+#include "order/status_panels.h"
+#include "toolkit/loaded_windows.h"
+#include "toolkit/twips.h"
+#include "window_test_support.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+using testing_support::MessageBoxAnswerer;
+using testing_support::RecordingMessages;
+
+namespace {
+const QString kOutOfStock = QStringLiteral("You are out of vilkottis. Time to grow some more.");
+const QString kPrintPlaceholder = QStringLiteral("Print Code goes here!");
+} // namespace
+
+class tst_MainCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { testing_support::setUpTestApplication(); }
+    void init();
+    void cleanup();
+
+    void menuBar();
+    void printFromMenuShortcutAndToolbar();
+    void toolbarActsOnlyOnThePrintKey();
+    void toolbarAndStatusBarDockInsideTheClientArea();
+    void statusPanelsShowNow();
+    void statusClockAimsAtTheNextMinute_data();
+    void statusClockAimsAtTheNextMinute();
+    void statusDateFollowsMidnight();
+    void printerDialogOpensAndCancels();
+
+    void oneTick();
+    void stockRunsOutAfter797Ticks();
+    void realTimerStopsAtZero();
+    void ticksKeepComingDuringAModalBox();
+    void zeroWhileTheQuantityMessageIsUp();
+    void zeroWhileThePrinterDialogIsOpen();
+    void zeroWhileAnotherWindowIsModal();
+
+    void exitCloseBoxAndCountdownAllUnload_data();
+    void exitCloseBoxAndCountdownAllUnload();
+    void otherLoadedWindowsGoFirst();
+
+private:
+    template<typename T> T* control(const char* name)
+    {
+        auto* w = window->findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    QLabel* counter() { return control<QLabel>("LabelMilleSec"); }
+    QTimer* timer() { return control<QTimer>("millennium"); }
+    void setStockTo(int left) { counter()->setText(QString::number(left)); }
+    // Clicks "File" on the menu bar; the end-to-end test opens it with Alt+F instead.
+    void openFileMenu()
+    {
+        QMenuBar* bar = window->menuBar();
+        auto* file = control<QMenu>("mnuFile");
+        QTest::mouseClick(
+            bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+        QTRY_VERIFY(file->isVisible());
+    }
+    bool unloaded() { return !toolkit::LoadedWindows::contains(window.get()); }
+
+    std::unique_ptr<frmMain> window;
+};
+
+void tst_MainCommands::init()
+{
+    window = std::make_unique<frmMain>();
+    window->load();
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+}
+
+void tst_MainCommands::cleanup()
+{
+    window.reset();
+    QCOMPARE(toolkit::LoadedWindows::count(), 0);
+    QVERIFY(testing_support::noVisibleTopLevels());
+}
+
+void tst_MainCommands::menuBar()
+{
+    struct Item
+    {
+        const char* name;
+        const char* text;
+        const char* shortcut;
+    };
+    const Item file[]
+        = {{"mnuFilePageSetup", "Page Set&up...", ""}, {"mnuFilePrint", "&Print...", "Ctrl+P"},
+            {"mnuFileBar4", "", ""}, {"mnuFileExit", "E&xit", ""}};
+    auto* mnuFile = control<QMenu>("mnuFile");
+    auto* mnuHelp = control<QMenu>("mnuHelp");
+    QCOMPARE(mnuFile->title(), QStringLiteral("&File"));
+    QCOMPARE(mnuHelp->title(), QStringLiteral("&Help"));
+    QCOMPARE(window->menuBar()->actions(),
+        (QList<QAction*> {mnuFile->menuAction(), mnuHelp->menuAction()}));
+
+    const QList<QAction*> actions = mnuFile->actions();
+    QCOMPARE(actions.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(actions[i]->objectName(), QString::fromLatin1(file[i].name));
+        QCOMPARE(actions[i]->text(), QString::fromLatin1(file[i].text));
+        QCOMPARE(actions[i]->shortcut(), QKeySequence(QString::fromLatin1(file[i].shortcut)));
+    }
+    QVERIFY(actions[2]->isSeparator());
+    QCOMPARE(mnuHelp->actions().size(), 1);
+    QCOMPARE(mnuHelp->actions()[0]->objectName(), QStringLiteral("mnuHelpAbout"));
+    QCOMPARE(mnuHelp->actions()[0]->text(), QStringLiteral("&About Vilkotti sales manager..."));
+}
+
+void tst_MainCommands::printFromMenuShortcutAndToolbar()
+{
+    MessageBoxAnswerer answerer;
+    QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier);
+    QTRY_COMPARE(answerer.seen.size(), 1);
+
+    openFileMenu();
+    QTest::keyClick(control<QMenu>("mnuFile"), Qt::Key_P);
+    QTRY_COMPARE(answerer.seen.size(), 2);
+
+    auto* button = qobject_cast<QToolButton*>(
+        control<QToolBar>("tbToolBar")->widgetForAction(control<QAction>("tbToolBar_Print")));
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_COMPARE(answerer.seen.size(), 3);
+
+    for (const auto& message : answerer.seen) {
+        QCOMPARE(message.text, kPrintPlaceholder);
+        QCOMPARE(message.title, QStringLiteral("Vilkotti Automation"));
+        QCOMPARE(message.buttonCount, 1);
+    }
+}
+
+void tst_MainCommands::toolbarActsOnlyOnThePrintKey()
+{
+    RecordingMessages messages;
+    auto* toolbar = control<QToolBar>("tbToolBar");
+    QAction* other = toolbar->addAction(QStringLiteral("Bold"));
+    other->setData(QStringLiteral("Bold"));
+    other->trigger();
+    QVERIFY(messages.seen.isEmpty());
+    control<QAction>("tbToolBar_Print")->trigger();
+    QCOMPARE(messages.seen.size(), 1);
+    QCOMPARE(messages.seen[0].text, kPrintPlaceholder);
+}
+
+void tst_MainCommands::toolbarAndStatusBarDockInsideTheClientArea()
+{
+    auto* toolbar = control<QToolBar>("tbToolBar");
+    QCOMPARE(toolbar->parentWidget(), window->centralWidget());
+    QCOMPARE(toolbar->geometry(), QRect(0, 0, 582, toolkit::twipsToPixels(420)));
+    QVERIFY(!toolbar->isMovable());
+    QAction* print = control<QAction>("tbToolBar_Print");
+    QCOMPARE(toolbar->actions(), QList<QAction*> {print});
+    QCOMPARE(print->toolTip(), QStringLiteral("Print"));
+    QVERIFY(print->text().isEmpty());
+    QVERIFY(!print->icon().isNull());
+    QCOMPARE(print->icon().actualSize(QSize(16, 16)), QSize(16, 16));
+
+    auto* bar = control<QStatusBar>("sbStatusBar");
+    QCOMPARE(bar->geometry(),
+        QRect(0, 439 - toolkit::twipsToPixels(270), 582, toolkit::twipsToPixels(270)));
+    QVERIFY(!bar->isSizeGripEnabled());
+    // Nothing of the order form lies under either of them.
+    for (const char* name : {"isolabel", "mainframe", "LabelMilleEnd"}) {
+        const QRect r = control<QWidget>(name)->geometry();
+        QVERIFY(!r.intersects(toolbar->geometry()));
+        QVERIFY(!r.intersects(bar->geometry()));
+    }
+}
+
+void tst_MainCommands::statusPanelsShowNow()
+{
+    auto* status = control<QLabel>("sbStatusBar_Status");
+    auto* date = control<QLabel>("sbStatusBar_Date");
+    auto* time = control<QLabel>("sbStatusBar_Time");
+    QCOMPARE(status->text(), QStringLiteral("Status"));
+    const QLocale locale = QLocale::system();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime before = now.addSecs(-60); // the minute may just have turned
+    QVERIFY(date->text() == locale.toString(now.date(), QLocale::ShortFormat)
+        || date->text() == locale.toString(before.date(), QLocale::ShortFormat));
+    QVERIFY(time->text() == locale.toString(now.time(), QLocale::ShortFormat)
+        || time->text() == locale.toString(before.time(), QLocale::ShortFormat));
+    for (QLabel* panel : {status, date, time}) {
+        QVERIFY(panel->width() >= toolkit::twipsToPixels(1440));
+        QCOMPARE(panel->frameShadow(), QFrame::Sunken);
+    }
+    QVERIFY(date->x() > status->x() && time->x() > date->x());
+    QVERIFY(status->width() > date->width()); // the text panel takes the rest
+}
+
+void tst_MainCommands::statusClockAimsAtTheNextMinute_data()
+{
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<int>("msecs");
+    QTest::newRow("on the minute") << QTime(12, 0, 0, 0) << 60000;
+    QTest::newRow("just before") << QTime(12, 34, 59, 999) << 1;
+    QTest::newRow("half way") << QTime(23, 59, 30, 500) << 29500;
+}
+
+void tst_MainCommands::statusClockAimsAtTheNextMinute()
+{
+    QFETCH(QTime, now);
+    QFETCH(int, msecs);
+    QCOMPARE(StatusPanels::msecsToNextMinute(QDateTime(QDate(2026, 12, 22), now)), msecs);
+    auto* clock = control<QTimer>("sbStatusBar_clock");
+    QVERIFY(clock->isActive());
+    QVERIFY(clock->isSingleShot());
+    QVERIFY(clock->remainingTime() <= 60000);
+}
+
+void tst_MainCommands::statusDateFollowsMidnight()
+{
+    QStatusBar bar;
+    QDateTime now(QDate(2026, 12, 31), QTime(23, 59, 59, 950));
+    StatusPanels panels(&bar, [&now] { return now; });
+    panels.start();
+    auto* date = bar.findChild<QLabel*>(QStringLiteral("sbStatusBar_Date"));
+    auto* time = bar.findChild<QLabel*>(QStringLiteral("sbStatusBar_Time"));
+    const QLocale locale = QLocale::system();
+    QCOMPARE(date->text(), locale.toString(QDate(2026, 12, 31), QLocale::ShortFormat));
+    now = QDateTime(QDate(2027, 1, 1), QTime(0, 0));
+    QTRY_COMPARE(date->text(), locale.toString(QDate(2027, 1, 1), QLocale::ShortFormat));
+    QCOMPARE(time->text(), locale.toString(QTime(0, 0), QLocale::ShortFormat));
+}
+
+void tst_MainCommands::printerDialogOpensAndCancels()
+{
+    bool seenDialog = false;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()));
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        seenDialog = dialog->objectName() == QLatin1String("dlgCommonDialog")
+            && dialog->parentWidget() == window.get();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    control<QAction>("mnuFilePageSetup")->trigger(); // returns once the dialog has closed
+    QVERIFY(seenDialog);
+    QCOMPARE(control<QLabel>("LabelHinta")->text(), QStringLiteral("100"));
+    QVERIFY(window->isVisible());
+    QVERIFY(!unloaded());
+}
+
+void tst_MainCommands::oneTick()
+{
+    QCOMPARE(counter()->text(), QStringLiteral("797"));
+    QVERIFY(timer()->isActive());
+    QCOMPARE(timer()->interval(), 1000);
+    window->millennium_Timer();
+    QCOMPARE(counter()->text(), QStringLiteral("796"));
+    QVERIFY(!unloaded());
+}
+
+void tst_MainCommands::stockRunsOutAfter797Ticks()
+{
+    RecordingMessages messages;
+    QString shownWhileUp;
+    messages.onShow = [&] { shownWhileUp = counter()->text(); };
+    for (int i = 0; i < 796; ++i)
+        window->millennium_Timer();
+    QCOMPARE(counter()->text(), QStringLiteral("1"));
+    QVERIFY(messages.seen.isEmpty());
+    window->millennium_Timer();
+    QCOMPARE(messages.seen.size(), 1);
+    QCOMPARE(messages.seen[0].text, kOutOfStock);
+    QCOMPARE(messages.seen[0].title, QStringLiteral("Vilkotti Automation"));
+    QCOMPARE(shownWhileUp, QStringLiteral("0"));
+    QVERIFY(unloaded());
+    QVERIFY(window->isHidden());
+    QVERIFY(!timer()->isActive());
+}
+
+void tst_MainCommands::realTimerStopsAtZero()
+{
+    MessageBoxAnswerer answerer([&](QMessageBox*) {
+        QTest::qWait(30); // ticks would pile up here if the timer still ran
+        return true;
+    });
+    setStockTo(20);
+    timer()->setInterval(1);
+    QTRY_VERIFY(unloaded());
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].text, kOutOfStock);
+    QCOMPARE(counter()->text(), QStringLiteral("0"));
+}
+
+void tst_MainCommands::ticksKeepComingDuringAModalBox()
+{
+    int before = 0;
+    int during = 0;
+    MessageBoxAnswerer answerer([&](QMessageBox*) {
+        before = counter()->text().toInt();
+        QTest::qWait(50);
+        during = counter()->text().toInt();
+        return true;
+    });
+    timer()->setInterval(1);
+    control<QAction>("mnuFilePrint")->trigger();
+    QCOMPARE(answerer.seen.size(), 1);
+    QVERIFY2(during < before, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(during)));
+}
+
+// The quantity message is up when the stock runs out: the out-of-stock message shows
+// above it; once dismissed, both are gone and the window is unloaded.
+void tst_MainCommands::zeroWhileTheQuantityMessageIsUp()
+{
+    QPointer<QMessageBox> quantityBox;
+    MessageBoxAnswerer answerer([&](QMessageBox* box) {
+        if (box->text() != kOutOfStock) {
+            quantityBox = box;
+            setStockTo(1);
+            timer()->setInterval(1);
+            return false; // the user has not answered it
+        }
+        return true;
+    });
+    auto* quantity = control<QLineEdit>("TextMaara");
+    quantity->setFocus();
+    QTest::keyClick(quantity, Qt::Key_X); // returns once every nested loop has ended
+    QCOMPARE(answerer.seen.size(), 2);
+    QCOMPARE(answerer.seen[1].text, kOutOfStock);
+    QVERIFY(unloaded());
+    QVERIFY(window->isHidden());
+    QVERIFY(!quantityBox || !quantityBox->isVisible());
+}
+
+void tst_MainCommands::zeroWhileThePrinterDialogIsOpen()
+{
+    MessageBoxAnswerer answerer;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()));
+        setStockTo(1);
+        timer()->setInterval(1);
+    });
+    control<QAction>("mnuFilePageSetup")->trigger();
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].text, kOutOfStock);
+    QVERIFY(unloaded());
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void tst_MainCommands::zeroWhileAnotherWindowIsModal()
+{
+    MessageBoxAnswerer answerer;
+    QPointer<QDialog> other = new QDialog(window.get());
+    other->setAttribute(Qt::WA_DeleteOnClose, false);
+    toolkit::LoadedWindows::add(other);
+    QTimer::singleShot(0, this, [&] {
+        setStockTo(1);
+        timer()->setInterval(1);
+    });
+    other->exec();
+    QCOMPARE(answerer.seen.size(), 1);
+    QVERIFY(unloaded());
+    QVERIFY(other && other->isHidden());
+    QVERIFY(!toolkit::LoadedWindows::contains(other));
+}
+
+void tst_MainCommands::exitCloseBoxAndCountdownAllUnload_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("File > Exit") << QStringLiteral("exit");
+    QTest::newRow("close box") << QStringLiteral("close");
+    QTest::newRow("countdown") << QStringLiteral("countdown");
+}
+
+void tst_MainCommands::exitCloseBoxAndCountdownAllUnload()
+{
+    QFETCH(QString, how);
+    RecordingMessages messages;
+    if (how == QLatin1String("exit")) {
+        openFileMenu();
+        QTest::keyClick(control<QMenu>("mnuFile"), Qt::Key_X);
+    } else if (how == QLatin1String("close")) {
+        window->close();
+    } else {
+        setStockTo(1);
+        window->millennium_Timer();
+    }
+    QTRY_VERIFY(unloaded());
+    QVERIFY(window->isHidden());
+    QVERIFY(!timer()->isActive());
+    QVERIFY(!control<QTimer>("sbStatusBar_clock")->isActive());
+    QCOMPARE(toolkit::LoadedWindows::count(), 0);
+}
+
+void tst_MainCommands::otherLoadedWindowsGoFirst()
+{
+    QStringList unloadOrder;
+    struct Recorder : QObject
+    {
+        QStringList* order;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Hide)
+                order->append(watched->objectName());
+            return false;
+        }
+    } recorder;
+    recorder.order = &unloadOrder;
+
+    QDialog first(window.get());
+    QDialog second(window.get());
+    first.setObjectName(QStringLiteral("first"));
+    second.setObjectName(QStringLiteral("second"));
+    window->setObjectName(QStringLiteral("frmMain"));
+    for (QWidget* w : {static_cast<QWidget*>(&first), static_cast<QWidget*>(&second)}) {
+        toolkit::LoadedWindows::add(w);
+        w->show();
+        w->installEventFilter(&recorder);
+    }
+    window->installEventFilter(&recorder);
+    QCOMPARE(toolkit::LoadedWindows::count(), 3);
+    QCOMPARE(toolkit::LoadedWindows::at(0), window.get());
+
+    window->close();
+    QCOMPARE(unloadOrder,
+        (QStringList {
+            QStringLiteral("second"), QStringLiteral("first"), QStringLiteral("frmMain")}));
+    QCOMPARE(toolkit::LoadedWindows::count(), 0);
+    window->removeEventFilter(&recorder);
+}
+
+QTEST_MAIN(tst_MainCommands)
+#include "tst_main_commands.moc"

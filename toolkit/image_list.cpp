@@ -1,0 +1,18 @@
+// Loads and cuts an image strip.
+#include "toolkit/image_list.h"
+
+#include <QBitmap>
+
+namespace toolkit {
+
+ImageList::ImageList(const QString& resourcePath, QSize imageSize, QColor maskColor)
+{
+    QPixmap strip(resourcePath);
+    if (strip.isNull() || imageSize.isEmpty())
+        return;
+    strip.setMask(strip.createMaskFromColor(maskColor));
+    for (int x = 0; x + imageSize.width() <= strip.width(); x += imageSize.width())
+        images.append(strip.copy(QRect(QPoint(x, 0), imageSize)));
+}
+
+} // namespace toolkit

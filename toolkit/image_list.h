@@ -1,0 +1,27 @@
+// A strip of equally sized pictures, one mask colour made transparent.
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QList>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+namespace toolkit {
+
+class ImageList final
+{
+public:
+    // Cuts the strip at resourcePath into pictures of imageSize, left to right.
+    ImageList(const QString& resourcePath, QSize imageSize, QColor maskColor);
+
+    qsizetype count() const { return images.size(); }
+    QPixmap image(qsizetype index) const { return images.value(index); }
+    QIcon icon(qsizetype index) const { return QIcon(image(index)); }
+
+private:
+    QList<QPixmap> images;
+};
+
+} // namespace toolkit
