@@ -42,8 +42,8 @@ void initialise(OrderState& order);
 void sizeChosen(OrderState& order, int position);
 void extra1Changed(OrderState& order, CheckState state);
 void extra2Changed(OrderState& order, CheckState state);
-QuantityOutcome quantityTextChanged(OrderState& order, std::string_view text,
-    const NumberFormat& format);
+QuantityOutcome quantityTextChanged(
+    OrderState& order, std::string_view text, const NumberFormat& format);
 
 // (TyyppiHinta + Lisa1Hinta + Lisa2Hinta) * Maara with each step checked for 16-bit
 // overflow; empty when any step overflows.

@@ -28,7 +28,7 @@ enum class QuantityError { NotNumeric, OutOfRange };
 bool isNumeric(std::string_view text, const NumberFormat& format);
 
 // The nearest 16-bit whole number (halves to even), or why there is none.
-std::variant<std::int16_t, QuantityError> toQuantity(std::string_view text,
-    const NumberFormat& format);
+std::variant<std::int16_t, QuantityError> toQuantity(
+    std::string_view text, const NumberFormat& format);
 
 } // namespace order
