@@ -22,8 +22,11 @@ add_library(vilkotti_gui STATIC
     order/frmMain.cpp
     order/status_panels.h
     order/status_panels.cpp
+    about/frmAbout.h
+    about/frmAbout.cpp
     resources/frmLogin.ui
     resources/frmMain.ui
+    resources/frmAbout.ui
     resources/vilkotti.qrc)
 set_target_properties(vilkotti_gui PROPERTIES
     AUTORCC ON

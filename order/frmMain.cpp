@@ -2,6 +2,7 @@
 // only feeds it the user's choices and shows the answer.
 #include "order/frmMain.h"
 
+#include "about/frmAbout.h"
 #include "order/status_panels.h"
 #include "toolkit/application.h"
 #include "toolkit/loaded_windows.h"
@@ -202,7 +203,14 @@ void frmMain::mnuFileExit_Click()
     toolkit::LoadedWindows::unload(this);
 }
 
-void frmMain::mnuHelpAbout_Click() { }
+void frmMain::mnuHelpAbout_Click()
+{
+    // Lives in this handler: when the window unloads while the box is up, the box is
+    // unloaded first and its event loop returns here before anything is destroyed.
+    frmAbout about(this);
+    about.load();
+    about.exec();
+}
 
 void frmMain::Form_Unload(bool& Cancel)
 {

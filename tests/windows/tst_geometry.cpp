@@ -1,4 +1,5 @@
 // Every control sits where the window design puts it, converted from twips.
+#include "about/frmAbout.h"
 #include "order/frmMain.h"
 #include "startup/frmLogin.h"
 #include "toolkit/twips.h"
@@ -18,17 +19,20 @@ private slots:
     void controls_data();
     void controls();
     void clientAreas();
+    void aboutSeparator();
     void fonts();
 
 private:
     std::unique_ptr<frmLogin> login;
     std::unique_ptr<frmMain> main;
+    std::unique_ptr<frmAbout> about;
 };
 
 void tst_Geometry::initTestCase()
 {
     testing_support::setUpTestApplication();
     login = std::make_unique<frmLogin>();
+    about = std::make_unique<frmAbout>(nullptr);
     main = std::make_unique<frmMain>();
     main->load();
     main->show();
@@ -77,6 +81,13 @@ void tst_Geometry::controls_data()
         {"frmMain", "LabelMille1", "frmMainClient", {5040, 1440, 735, 255}},
         {"frmMain", "LabelMilleSec", "frmMainClient", {5760, 1440, 495, 255}},
         {"frmMain", "LabelMilleEnd", "frmMainClient", {6240, 1440, 2535, 255}},
+        {"frmAbout", "picIcon", "frmAbout", {120, 120, 810, 810}},
+        {"frmAbout", "lblTitle", "frmAbout", {1050, 240, 3885, 480}},
+        {"frmAbout", "lblVersion", "frmAbout", {1050, 780, 3885, 225}},
+        {"frmAbout", "lblDescription", "frmAbout", {1050, 1125, 3885, 1170}},
+        {"frmAbout", "lblDisclaimer", "frmAbout", {255, 2625, 3870, 825}},
+        {"frmAbout", "cmdOK", "frmAbout", {4245, 2625, 1260, 345}},
+        {"frmAbout", "cmdSysInfo", "frmAbout", {4260, 3075, 1245, 345}},
     };
     for (const Row& row : rows) {
         QTest::addRow("%s.%s", row.window, row.control)
@@ -92,8 +103,11 @@ void tst_Geometry::controls()
     QFETCH(QString, container);
     QFETCH(QRect, twips);
 
-    QWidget* top = window == QLatin1String("frmLogin") ? static_cast<QWidget*>(login.get())
-                                                       : static_cast<QWidget*>(main.get());
+    QWidget* top = main.get();
+    if (window == QLatin1String("frmLogin"))
+        top = login.get();
+    else if (window == QLatin1String("frmAbout"))
+        top = about.get();
     auto* widget = top->findChild<QWidget*>(control);
     QVERIFY2(widget, qPrintable(control));
     QCOMPARE(widget->parentWidget()->objectName(), container);
@@ -111,6 +125,24 @@ void tst_Geometry::clientAreas()
     QCOMPARE(client->objectName(), QStringLiteral("frmMainClient"));
     QCOMPARE(client->size(), QSize(toolkit::twipsToPixels(8730), toolkit::twipsToPixels(6585)));
     QCOMPARE(main->minimumSize(), main->maximumSize()); // a fixed single border
+
+    QCOMPARE(about->size(), QSize(toolkit::twipsToPixels(5655), toolkit::twipsToPixels(3630)));
+    QCOMPARE(about->minimumSize(), about->maximumSize());
+}
+
+// The two lines of the etched separator, by their end points.
+void tst_Geometry::aboutSeparator()
+{
+    auto* dark = about->findChild<QWidget*>(QStringLiteral("Line1_1"));
+    auto* light = about->findChild<QWidget*>(QStringLiteral("Line1_0"));
+    QCOMPARE(dark->geometry(),
+        QRect(QPoint(toolkit::twipsToPixels(225), toolkit::twipsToPixels(2430)),
+            QPoint(toolkit::twipsToPixels(5450), toolkit::twipsToPixels(2430))));
+    QCOMPARE(light->geometry(),
+        QRect(QPoint(toolkit::twipsToPixels(240), toolkit::twipsToPixels(2445)),
+            QPoint(toolkit::twipsToPixels(5450), toolkit::twipsToPixels(2445) + 1)));
+    QCOMPARE(dark->palette().color(QPalette::Window), QColor(128, 128, 128));
+    QCOMPARE(light->palette().color(QPalette::Window), QColor(Qt::white));
 }
 
 void tst_Geometry::fonts()

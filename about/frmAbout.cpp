@@ -1,0 +1,117 @@
+// The About box. The lookup and start of the System Information tool live in
+// sysinfo_launcher; this file shows the result.
+#include "about/frmAbout.h"
+
+#include "about/key_value.h"
+#include "about/sysinfo_launcher.h"
+#include "toolkit/application.h"
+#include "toolkit/loaded_windows.h"
+#include "toolkit/message_box.h"
+#include "ui_frmAbout.h"
+
+#include <QPalette>
+#include <QPixmap>
+
+namespace {
+
+// The operating system's calls take and give text in the ANSI code page (UTF-8 elsewhere).
+std::string toSystemText(const QString& text)
+{
+    return text.toLocal8Bit().toStdString();
+}
+
+void paintBlackText(QWidget* label)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(palette);
+}
+
+void paintSolid(QWidget* line, QColor color)
+{
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, color);
+    line->setPalette(palette);
+    line->setAutoFillBackground(true);
+}
+
+} // namespace
+
+frmAbout::frmAbout(QWidget* owner, std::unique_ptr<about::Registry> registry,
+    std::unique_ptr<about::FileTest> files, std::unique_ptr<about::ProgramStarter> starter)
+    : QDialog(owner,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , ui(std::make_unique<Ui::frmAbout>())
+    , registry(registry ? std::move(registry) : about::makeSystemRegistry())
+    , files(files ? std::move(files) : std::make_unique<about::SystemFileTest>())
+    , starter(starter ? std::move(starter) : std::make_unique<about::SystemProgramStarter>())
+{
+    ui->setupUi(this);
+    setFont(toolkit::formFont());
+    for (QWidget* label : {ui->lblTitle, ui->lblDescription, ui->lblDisclaimer})
+        paintBlackText(label);
+    paintSolid(ui->Line1_1, QColor(128, 128, 128));
+    paintSolid(ui->Line1_0, Qt::white);
+
+    ui->picIcon->setPixmap(QPixmap(QStringLiteral(":/pictures/vilkotti-fruit.xpm")));
+    QPalette iconPalette = ui->picIcon->palette();
+    iconPalette.setColor(QPalette::Window, QColor(192, 192, 192));
+    ui->picIcon->setPalette(iconPalette);
+    ui->picIcon->setAutoFillBackground(true);
+
+    ui->cmdOK->setFocus();
+    connect(ui->cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
+    connect(ui->cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
+}
+
+frmAbout::~frmAbout()
+{
+    toolkit::LoadedWindows::remove(this);
+}
+
+void frmAbout::load()
+{
+    toolkit::LoadedWindows::add(this);
+    Form_Load();
+}
+
+void frmAbout::Form_Load()
+{
+    ui->lblVersion->setText(QStringLiteral("Version %1.%2.%3")
+                                .arg(VILKOTTI_VERSION_MAJOR)
+                                .arg(VILKOTTI_VERSION_MINOR)
+                                .arg(VILKOTTI_VERSION_PATCH));
+}
+
+bool frmAbout::GetKeyValue(
+    about::RegistryRoot KeyRoot, const QString& KeyName, const QString& SubKeyRef, QString& KeyVal)
+{
+    std::string value = toSystemText(KeyVal);
+    const about::KeyValueResult result = about::GetKeyValue(
+        *registry, KeyRoot, toSystemText(KeyName), toSystemText(SubKeyRef), value);
+    KeyVal = QString::fromLocal8Bit(value);
+    return result == about::KeyValueResult::Read;
+}
+
+void frmAbout::StartSysInfo()
+{
+    if (!about::StartSysInfo(*registry, *files, *starter))
+        toolkit::msgBox(this, QString::fromLatin1(about::kSysInfoUnavailableMessage));
+}
+
+void frmAbout::cmdOK_Click()
+{
+    toolkit::LoadedWindows::unload(this);
+}
+
+void frmAbout::cmdSysInfo_Click()
+{
+    StartSysInfo();
+}
+
+void frmAbout::reject()
+{
+    toolkit::LoadedWindows::remove(this);
+    QDialog::reject();
+}

@@ -1,0 +1,297 @@
+// The About box offscreen: its texts, its keys and the System Information button.
+#include "about/frmAbout.h"
+#include "about/sysinfo_launcher.h"
+#include "order/frmMain.h"
+#include "toolkit/loaded_windows.h"
+#include "window_test_support.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstring>
+#include <map>
+
+using testing_support::MessageBoxAnswerer;
+using testing_support::RecordingMessages;
+
+namespace {
+
+const QString kUnavailable = QStringLiteral("System Information Is Unavailable At This Time");
+
+// A registry of string values, keyed by "key\value".
+class FakeRegistry final : public about::Registry
+{
+public:
+    std::map<std::string, std::string> strings;
+    int opened = 0;
+
+    about::RegistryStatus openKey(about::RegistryRoot, const std::string& path, Key& key) override
+    {
+        for (const auto& [name, value] : strings) {
+            if (name.rfind(path + '|', 0) == 0) {
+                keys.push_back(path);
+                key = keys.size();
+                ++opened;
+                return about::kErrorSuccess;
+            }
+        }
+        return about::kErrorFileNotFound;
+    }
+    about::RegistryStatus queryValue(Key key, const std::string& name, std::uint32_t& type,
+        unsigned char* data, std::uint32_t& size) override
+    {
+        const auto found = strings.find(keys.at(key - 1) + '|' + name);
+        if (found == strings.end())
+            return about::kErrorFileNotFound;
+        const std::uint32_t needed = std::uint32_t(found->second.size() + 1);
+        type = about::kRegSz;
+        if (size < needed) {
+            size = needed;
+            return about::kErrorMoreData;
+        }
+        std::memcpy(data, found->second.c_str(), needed);
+        size = needed;
+        return about::kErrorSuccess;
+    }
+    about::RegistryStatus closeKey(Key) override { return about::kErrorSuccess; }
+
+private:
+    std::vector<std::string> keys;
+};
+
+class FakeFiles final : public about::FileTest
+{
+public:
+    std::vector<std::string> existing;
+    bool fileExists(const std::string& path) const override
+    {
+        return std::find(existing.begin(), existing.end(), path) != existing.end();
+    }
+};
+
+class FakeStarter final : public about::ProgramStarter
+{
+public:
+    std::vector<std::string> started;
+    bool succeed = true;
+    bool startProgram(const std::string& path) override
+    {
+        started.push_back(path);
+        return succeed;
+    }
+};
+
+} // namespace
+
+class tst_About : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { testing_support::setUpTestApplication(); }
+    void init();
+    void cleanup();
+
+    void showsTitleVersionAndFocusOnOK();
+    void enterEscAndCloseBoxUnload_data();
+    void enterEscAndCloseBoxUnload();
+    void sysInfoStartsTheToolFromTheFirstLocation();
+    void sysInfoUnavailableKeepsTheDialogOpen();
+    void getKeyValueReadsAsText();
+    void helpAboutIsModalOverTheMainWindow();
+    void stockRunsOutWhileTheAboutBoxIsOpen();
+
+private:
+    QPushButton* button(const char* name)
+    {
+        return dialog->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    void showDialog()
+    {
+        dialog->load();
+        dialog->open();
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    }
+
+    FakeRegistry* registry = nullptr;
+    FakeFiles* files = nullptr;
+    FakeStarter* starter = nullptr;
+    std::unique_ptr<frmAbout> dialog;
+};
+
+void tst_About::init()
+{
+    auto r = std::make_unique<FakeRegistry>();
+    auto f = std::make_unique<FakeFiles>();
+    auto s = std::make_unique<FakeStarter>();
+    registry = r.get();
+    files = f.get();
+    starter = s.get();
+    dialog = std::make_unique<frmAbout>(nullptr, std::move(r), std::move(f), std::move(s));
+}
+
+void tst_About::cleanup()
+{
+    dialog.reset();
+    QCOMPARE(toolkit::LoadedWindows::count(), 0);
+    QVERIFY(testing_support::noVisibleTopLevels());
+}
+
+void tst_About::showsTitleVersionAndFocusOnOK()
+{
+    showDialog();
+    QCOMPARE(dialog->objectName(), QStringLiteral("frmAbout"));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("About Vivevavizadivivi"));
+    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("lblVersion"))->text(),
+        QStringLiteral("Version 1.0.0"));
+    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("lblTitle"))->text(),
+        QStringLiteral("Vivevavizadivivi automated vilkotti sales manager"));
+    QVERIFY(!dialog->findChild<QLabel*>(QStringLiteral("lblDisclaimer"))->text().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), button("cmdOK"));
+    QVERIFY(button("cmdOK")->isDefault());
+    QCOMPARE(button("cmdSysInfo")->text(), QStringLiteral("&System Info..."));
+    const QPixmap picture = dialog->findChild<QLabel*>(QStringLiteral("picIcon"))->pixmap();
+    QCOMPARE(picture.size(), QSize(50, 50));
+
+    const QStringList tabOrder {
+        QStringLiteral("cmdSysInfo"), QStringLiteral("picIcon"), QStringLiteral("cmdOK")};
+    for (const QString& name : tabOrder) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), name);
+    }
+    dialog->reject();
+}
+
+void tst_About::enterEscAndCloseBoxUnload_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+    QTest::newRow("OK clicked") << 1;
+    QTest::newRow("close box") << 0;
+}
+
+void tst_About::enterEscAndCloseBoxUnload()
+{
+    QFETCH(int, how);
+    showDialog();
+    QCOMPARE(toolkit::LoadedWindows::count(), 1);
+    if (how == 0)
+        dialog->close();
+    else if (how == 1)
+        QTest::mouseClick(button("cmdOK"), Qt::LeftButton);
+    else
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(how));
+    QVERIFY(dialog->isHidden());
+    QCOMPARE(toolkit::LoadedWindows::count(), 0);
+    QVERIFY(starter->started.empty());
+}
+
+void tst_About::sysInfoStartsTheToolFromTheFirstLocation()
+{
+    registry->strings[std::string(about::kSysInfoPathKey) + "|PATH"] = "C:\\Tools\\msinfo32.exe";
+    files->existing = {"C:\\Tools\\msinfo32.exe"};
+    showDialog();
+    RecordingMessages messages;
+    QTest::keyClick(dialog.get(), Qt::Key_S, Qt::AltModifier); // an animated click
+    QTRY_COMPARE(starter->started, std::vector<std::string> {"C:\\Tools\\msinfo32.exe"});
+    QVERIFY(messages.seen.isEmpty());
+    QVERIFY(dialog->isVisible());
+    dialog->reject();
+}
+
+void tst_About::sysInfoUnavailableKeepsTheDialogOpen()
+{
+    // The folder is named but holds no program file; then the start itself fails.
+    registry->strings[std::string(about::kSysInfoFolderKey) + "|MSINFO"] = "C:\\Tools";
+    showDialog();
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(button("cmdSysInfo"), Qt::LeftButton);
+    QTRY_COMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].text, kUnavailable);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("Vilkotti Automation"));
+    QVERIFY(starter->started.empty());
+
+    files->existing = {"C:\\Tools\\MSINFO32.EXE"};
+    starter->succeed = false;
+    QTest::mouseClick(button("cmdSysInfo"), Qt::LeftButton);
+    QTRY_COMPARE(answerer.seen.size(), 2);
+    QCOMPARE(answerer.seen[1].text, kUnavailable);
+    QCOMPARE(starter->started, std::vector<std::string> {"C:\\Tools\\MSINFO32.EXE"});
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(toolkit::LoadedWindows::count(), 1);
+    dialog->reject();
+}
+
+void tst_About::getKeyValueReadsAsText()
+{
+    registry->strings["Some\\Key|Name"] = "Ääkköset";
+    QString value = QStringLiteral("old");
+    QVERIFY(dialog->GetKeyValue(
+        about::kHkeyLocalMachine, QStringLiteral("Some\\Key"), QStringLiteral("Name"), value));
+    QCOMPARE(value, QStringLiteral("Ääkköset"));
+    QVERIFY(!dialog->GetKeyValue(
+        about::kHkeyLocalMachine, QStringLiteral("Some\\Key"), QStringLiteral("Missing"), value));
+    QCOMPARE(value, QString());
+}
+
+void tst_About::helpAboutIsModalOverTheMainWindow()
+{
+    frmMain window;
+    window.load();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QString seenTitle;
+    QWidget* seenOwner = nullptr;
+    bool seenModal = false;
+    qsizetype loadedWhileOpen = 0;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<frmAbout*>(QApplication::activeModalWidget()));
+        auto* about = qobject_cast<frmAbout*>(QApplication::activeModalWidget());
+        seenTitle = about->windowTitle();
+        seenOwner = about->parentWidget();
+        seenModal = about->isModal();
+        loadedWhileOpen = toolkit::LoadedWindows::count();
+        QTest::keyClick(about, Qt::Key_Escape);
+    });
+    window.findChild<QAction*>(QStringLiteral("mnuHelpAbout"))->trigger();
+    QCOMPARE(seenTitle, QStringLiteral("About Vivevavizadivivi"));
+    QCOMPARE(seenOwner, &window);
+    QVERIFY(seenModal);
+    QCOMPARE(loadedWhileOpen, 2);
+    QCOMPARE(toolkit::LoadedWindows::count(), 1);
+    toolkit::LoadedWindows::unload(&window);
+}
+
+void tst_About::stockRunsOutWhileTheAboutBoxIsOpen()
+{
+    frmMain window;
+    window.load();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MessageBoxAnswerer answerer;
+    QStringList hidden;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<frmAbout*>(QApplication::activeModalWidget()));
+        auto* about = QApplication::activeModalWidget();
+        connect(
+            about, &QObject::destroyed, this, [&] { hidden.append(QStringLiteral("about gone")); });
+        window.findChild<QLabel*>(QStringLiteral("LabelMilleSec"))->setText(QStringLiteral("1"));
+        window.findChild<QTimer*>(QStringLiteral("millennium"))->setInterval(1);
+    });
+    window.findChild<QAction*>(QStringLiteral("mnuHelpAbout"))->trigger();
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(
+        answerer.seen[0].text, QStringLiteral("You are out of vilkottis. Time to grow some more."));
+    QCOMPARE(toolkit::LoadedWindows::count(), 0);
+    QVERIFY(window.isHidden());
+    QCOMPARE(hidden, QStringList {QStringLiteral("about gone")}); // destroyed by its handler
+}
+
+QTEST_MAIN(tst_About)
+#include "tst_about.moc"
