@@ -5,11 +5,14 @@
 
 #include <QLabel>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStatusBar>
 
 namespace {
+
 constexpr int kMinimumPanelTwips = 1440;
-}
+
+} // namespace
 
 StatusPanels::StatusPanels(QStatusBar* bar, Clock clock)
     : QObject(bar)
@@ -60,10 +63,18 @@ void StatusPanels::refresh()
     const QDateTime now = clock();
     const QLocale locale = QLocale::system();
     datePanel->setText(locale.toString(now.date(), QLocale::ShortFormat));
-    timePanel->setText(locale.toString(now.time(), QLocale::ShortFormat));
+    timePanel->setText(locale.toString(now.time(), hoursMinutesFormat(locale)));
     datePanel->setAccessibleName(tr("Date: %1").arg(datePanel->text()));
     timePanel->setAccessibleName(tr("Time: %1").arg(timePanel->text()));
     statusPanel->setAccessibleName(statusPanel->text());
+}
+
+QString StatusPanels::hoursMinutesFormat(const QLocale& locale)
+{
+    // Some locales' short format carries seconds; drop them with their separator.
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(QRegularExpression(QStringLiteral("[^HhmAaPpt' ]*[sz]+")));
+    return format.trimmed();
 }
 
 int StatusPanels::msecsToNextMinute(const QDateTime& now)

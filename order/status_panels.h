@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
 #include <QObject>
 #include <QTimer>
 
@@ -23,6 +24,9 @@ public:
     void start();
     void stop();
     void refresh();
+
+    // The locale's short time format without seconds: hours and minutes.
+    static QString hoursMinutesFormat(const QLocale& locale);
 
     // Milliseconds from `now` to the start of the next minute (1 to 60000).
     static int msecsToNextMinute(const QDateTime& now);

@@ -2,6 +2,7 @@
 #include "startup/frmLogin.h"
 
 #include "startup/password_setting.h"
+#include "toolkit/application.h"
 #include "toolkit/loaded_windows.h"
 #include "toolkit/message_box.h"
 #include "toolkit/user_name.h"
@@ -16,6 +17,7 @@ frmLogin::frmLogin(QWidget* parent)
     , ui(std::make_unique<Ui::frmLogin>())
 {
     ui->setupUi(this);
+    setFont(toolkit::formFont());
     connect(ui->cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
     connect(ui->cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
 }

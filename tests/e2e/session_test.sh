@@ -45,6 +45,17 @@ changed=$(compare -metric AE "$artifacts/order-window.png" "$artifacts/order-win
 [ "${changed%% *}" != 0 ] || fail "typing the quantity changed nothing on the window"
 echo "ok - typing the quantity redraws the window ($changed pixels changed)"
 
+xdotool key alt+h
+sleep 0.3
+xdotool key a
+about=$(wait_window "About Vivevavizadivivi")
+screenshot "$about" about
+xdotool key Return
+sleep 0.3
+xdotool search --onlyvisible --name "^About Vivevavizadivivi\$" >/dev/null && fail "Enter left the About box open"
+echo "ok - Help > About opens the About box and Enter closes it"
+
+focus_window "$main"
 xdotool key alt+f
 sleep 0.3
 xdotool key x

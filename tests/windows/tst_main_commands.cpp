@@ -45,6 +45,8 @@ private slots:
     void statusClockAimsAtTheNextMinute_data();
     void statusClockAimsAtTheNextMinute();
     void statusDateFollowsMidnight();
+    void statusTimeHasHoursAndMinutes_data();
+    void statusTimeHasHoursAndMinutes();
     void printerDialogOpensAndCancels();
 
     void oneTick();
@@ -203,8 +205,9 @@ void tst_MainCommands::statusPanelsShowNow()
     const QDateTime before = now.addSecs(-60); // the minute may just have turned
     QVERIFY(date->text() == locale.toString(now.date(), QLocale::ShortFormat)
         || date->text() == locale.toString(before.date(), QLocale::ShortFormat));
-    QVERIFY(time->text() == locale.toString(now.time(), QLocale::ShortFormat)
-        || time->text() == locale.toString(before.time(), QLocale::ShortFormat));
+    const QString format = StatusPanels::hoursMinutesFormat(locale);
+    QVERIFY(time->text() == locale.toString(now.time(), format)
+        || time->text() == locale.toString(before.time(), format));
     for (QLabel* panel : {status, date, time}) {
         QVERIFY(panel->width() >= toolkit::twipsToPixels(1440));
         QCOMPARE(panel->frameShadow(), QFrame::Sunken);
@@ -245,7 +248,27 @@ void tst_MainCommands::statusDateFollowsMidnight()
     QCOMPARE(date->text(), locale.toString(QDate(2026, 12, 31), QLocale::ShortFormat));
     now = QDateTime(QDate(2027, 1, 1), QTime(0, 0));
     QTRY_COMPARE(date->text(), locale.toString(QDate(2027, 1, 1), QLocale::ShortFormat));
-    QCOMPARE(time->text(), locale.toString(QTime(0, 0), QLocale::ShortFormat));
+    QCOMPARE(time->text(), locale.toString(QTime(0, 0), StatusPanels::hoursMinutesFormat(locale)));
+}
+
+void tst_MainCommands::statusTimeHasHoursAndMinutes_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("shown"); // at 14:05:09
+    QTest::newRow("C") << QStringLiteral("C") << QStringLiteral("14:05");
+    QTest::newRow("en_US") << QStringLiteral("en_US") << QStringLiteral("2:05 PM");
+    QTest::newRow("de_DE") << QStringLiteral("de_DE") << QStringLiteral("14:05");
+    QTest::newRow("fi_FI") << QStringLiteral("fi_FI") << QStringLiteral("14.05");
+}
+
+void tst_MainCommands::statusTimeHasHoursAndMinutes()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, shown);
+    const QLocale l(locale);
+    QString text = l.toString(QTime(14, 5, 9), StatusPanels::hoursMinutesFormat(l));
+    text.replace(QChar(0x202F), u' ').replace(QChar(0x00A0), u' '); // narrow no-break spaces
+    QCOMPARE(text, shown);
 }
 
 void tst_MainCommands::printerDialogOpensAndCancels()
