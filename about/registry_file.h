@@ -1,0 +1,51 @@
+// A read-only registry held in a registry export file, for systems that have no registry.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "about/registry.h"
+
+namespace about {
+
+// The file is the text that registry editors export: a first line "REGEDIT4" or
+// "Windows Registry Editor Version 5.00" (UTF-8, or UTF-16 with its byte order mark), then
+// sections such as [HKEY_LOCAL_MACHINE\SOFTWARE\Example] holding lines such as
+//     "Name"="text with \\ and \" escaped"      @="the default value"
+//     "Count"=dword:0000abcd                      "Data"=hex(7):41,00,00,\   (continued)
+// where hex(type) bytes of a string type are UTF-16 in a UTF-16 file and stored as they are
+// in any other. [-key] and "Name"=- delete, as when such a file is imported. Key and value
+// names compare without regard to the case of ASCII letters. A missing file or one without
+// that first line holds no keys; a damaged line is skipped, and a damaged section's values.
+class RegistryFile final : public Registry
+{
+public:
+    explicit RegistryFile(const std::filesystem::path& file);
+    static RegistryFile fromText(std::string_view fileContents);
+
+    RegistryStatus openKey(RegistryRoot root, const std::string& path, Key& key) override;
+    RegistryStatus queryValue(Key key, const std::string& name, std::uint32_t& type,
+        unsigned char* data, std::uint32_t& size) override;
+    RegistryStatus closeKey(Key key) override;
+
+    struct Value
+    {
+        std::uint32_t type = kRegNone;
+        std::vector<unsigned char> data; // as the ANSI call returns it
+    };
+    // By lower-case value name; "" is the default value.
+    using Values = std::map<std::string, Value>;
+
+private:
+    RegistryFile() = default;
+
+    // By lower-case full path, such as "hkey_local_machine\software\example".
+    std::map<std::string, Values> keys_;
+    std::map<Key, std::string> openKeys_;
+    Key nextKey_ = 1;
+};
+
+} // namespace about
