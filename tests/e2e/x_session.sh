@@ -1,8 +1,9 @@
 # Helpers for driving the program on a private Xvfb display; sourced by the e2e scripts.
 # Needs: Xvfb, xdotool, ImageMagick's import.
 
-# Starts Xvfb on a free display and exports DISPLAY; a private settings and runtime folder
-# make the shipped default password the one in force.
+# Starts Xvfb on a free display and exports DISPLAY, with private runtime and user settings
+# folders. The sessions type the shipped password, so this machine's administrator must not
+# have set another one in /etc/xdg/vilkotti.
 start_x_session() {
   scratch=$(mktemp -d)
   mkdir -p "$scratch/runtime" "$scratch/xdg"
