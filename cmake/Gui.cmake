@@ -44,3 +44,13 @@ vilkotti_set_warnings(vilkotti_gui)
 qt_add_executable(vilkotti startup/main.cpp)
 target_link_libraries(vilkotti PRIVATE vilkotti_gui)
 vilkotti_set_warnings(vilkotti)
+
+# On Windows: no console window, and the icon and version resource in the executable.
+if(WIN32)
+    set_target_properties(vilkotti PROPERTIES WIN32_EXECUTABLE ON)
+    set(VILKOTTI_ICO ${CMAKE_CURRENT_SOURCE_DIR}/resources/vilkotti.ico)
+    configure_file(resources/vilkotti.rc.in ${CMAKE_CURRENT_BINARY_DIR}/vilkotti.rc @ONLY)
+    target_sources(vilkotti PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/vilkotti.rc)
+endif()
+
+include(cmake/Install.cmake)

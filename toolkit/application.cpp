@@ -16,7 +16,11 @@ void setUpApplication()
     loadResources();
     QCoreApplication::setOrganizationName(QStringLiteral("vilkotti"));
     QCoreApplication::setApplicationName(QStringLiteral("vilkotti"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/vilkotti.xpm")));
+    QIcon icon(QStringLiteral(":/pictures/vilkotti.xpm"));
+    icon.addFile(QStringLiteral(":/pictures/vilkotti-64.xpm")); // crisp title bars at 200 %
+    QApplication::setWindowIcon(icon);
+    // Matches the windows to the installed desktop entry (its icon and name in docks).
+    QGuiApplication::setDesktopFileName(QStringLiteral("fi.vilkotti.SalesManager"));
 
     // The windows ask for the classic desktop fonts; where they are missing, the metric
     // compatible Liberation fonts keep the captions inside their boxes.
