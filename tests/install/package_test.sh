@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the .deb with CPack and checks what it holds: the files in the standard places, a
+# package name from the default scheme, library dependencies found by dpkg-shlibdeps, the
+# purge script, and stripped programs.
+# Usage: package_test.sh <build folder> <application id> <version>
+set -euo pipefail
+build=$1
+id=$2
+version=$3
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 \
+  || { cat "$out/cpack.log" >&2; fail "cpack"; }
+deb=$out/vilkotti_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || fail "no $(basename "$deb"); made: $(cd "$out" && ls -- *.deb)"
+echo "ok - cpack made $(basename "$deb")"
+
+dpkg-deb -c "$deb" | awk '{print $6}' >"$out/files"
+for path in \
+  ./usr/bin/vilkotti \
+  ./usr/sbin/vilkotti-passwd \
+  "./usr/share/applications/$id.desktop" \
+  "./usr/share/metainfo/$id.metainfo.xml" \
+  "./usr/share/icons/hicolor/32x32/apps/$id.png" \
+  "./usr/share/icons/hicolor/64x64/apps/$id.png" \
+  ./usr/share/doc/vilkotti/examples/registry.reg \
+  ./usr/share/doc/vilkotti/examples/vilkotti.conf; do
+  grep -qxF "$path" "$out/files" || fail "$path is not in the package"
+done
+# The live registry file and the system password setting belong to the administrator.
+if grep -q '^\./etc/' "$out/files"; then fail "the package ships files under /etc"; fi
+echo "ok - the package holds the programs, the desktop files, the icons and the examples"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libqt6widgets6 libqt6printsupport6 libsodium23 fonts-liberation; do
+  [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
+done
+[ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
+dpkg-deb -I "$deb" postrm | grep -q purge || fail "no postrm that acts on purge"
+echo "ok - Depends: $depends"
+
+dpkg-deb -x "$deb" "$out/root"
+for program in usr/bin/vilkotti usr/sbin/vilkotti-passwd; do
+  file -b "$out/root/$program" | grep -q ', stripped' || fail "$program is not stripped"
+done
+cmp "$out/root/usr/share/doc/vilkotti/examples/vilkotti.conf" \
+  "$(dirname "$0")/../../resources/default-password.conf" \
+  || fail "the example password setting is not the shipped default"
+echo "ok - the programs are stripped; the example setting is the shipped default"

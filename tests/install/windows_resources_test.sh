@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The committed Windows icon is what xpm2png makes from the XPMs (and its pictures decode
+# to theirs), and the configured resource script compiles with the mingw-w64 windres.
+# Usage: windows_resources_test.sh <xpm2png> <resources folder> <vilkotti.rc> <version> [windres]
+set -euo pipefail
+xpm2png=$1
+resources=$2
+rc=$3
+version=$4
+windres=${5:-}
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$xpm2png" --ico "$out/vilkotti.ico" "$resources/vilkotti.xpm" "$resources/vilkotti-64.xpm"
+cmp -s "$out/vilkotti.ico" "$resources/vilkotti.ico" \
+  || fail "resources/vilkotti.ico is stale: make it again with xpm2png --ico"
+index=0
+for picture in vilkotti.xpm vilkotti-64.xpm; do
+  differing=$(compare -metric AE "$resources/vilkotti.ico[$index]" "$resources/$picture" null: 2>&1) \
+    || fail "icon $index differs from $picture in $differing pixels"
+  index=$((index + 1))
+done
+echo "ok - vilkotti.ico holds the 32 and 64 pixel pictures exactly"
+
+if [ -z "$windres" ]; then
+  echo "ok - # SKIP no mingw-w64 windres to compile vilkotti.rc"
+  exit 0
+fi
+"$windres" -i "$rc" -o "$out/vilkotti.res.o" || fail "windres $rc"
+"$windres" -i "$out/vilkotti.res.o" -O rc >"$out/decompiled.rc"
+IFS=. read -r major minor patch <<<"$version"
+grep -Eq "FILEVERSION $major, *$minor, *$patch, *0" "$out/decompiled.rc" || fail "no FILEVERSION $version"
+grep -qF "\"ProductVersion\", \"$version\"" "$out/decompiled.rc" || fail "no ProductVersion $version"
+grep -q 'RT_GROUP_ICON' "$out/decompiled.rc" || fail "no icon group"
+echo "ok - vilkotti.rc compiles: version $version and the icon"
