@@ -67,6 +67,8 @@ frmMain::frmMain(QWidget* parent)
     for (int i = 0; i < ui->ComboTyyppi->count(); ++i)
         ui->ComboTyyppi->setItemData(i, i);
     ui->ComboTyyppi->setCurrentIndex(-1);
+    // The size box's text part is what takes the focus, so a screen reader announces its name.
+    ui->ComboTyyppi->lineEdit()->setAccessibleName(ui->ComboTyyppi->accessibleName());
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     // The focus chain is a ring; start it at the size list rather than at the first
     // focusable child the window happens to have.
@@ -78,6 +80,8 @@ frmMain::frmMain(QWidget* parent)
     printButton->setObjectName(QStringLiteral("tbToolBar_Print"));
     printButton->setData(QStringLiteral("Print"));
     printButton->setToolTip(QStringLiteral("Print"));
+    // A picture-only button: a screen reader needs the name it does not show.
+    ui->tbToolBar->widgetForAction(printButton)->setAccessibleName(QStringLiteral("Print"));
     ui->mnuFilePrint->setIcon(imlIcons.icon(kPrinterImage));
     ui->mnuFile->insertSeparator(ui->mnuFileExit)->setObjectName(QStringLiteral("mnuFileBar4"));
     statusPanels = new StatusPanels(ui->sbStatusBar);

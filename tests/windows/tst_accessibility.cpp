@@ -1,0 +1,310 @@
+// Keyboard and screen-reader use of every window: what an assistive tool reads for each
+// control, the Tab order both ways with its wrap, and the access keys.
+#include "about/frmAbout.h"
+#include "about/registry_file.h"
+#include "about/sysinfo_launcher.h"
+#include "order/frmMain.h"
+#include "startup/frmLogin.h"
+#include "window_test_support.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using testing_support::RecordingMessages;
+
+// Each row of the access key test drives the shown window and checks the outcome.
+using KeyCheck = std::function<void(QWidget*)>;
+Q_DECLARE_METATYPE(KeyCheck)
+
+namespace {
+
+std::unique_ptr<QWidget> makeWindow(const QString& name)
+{
+    if (name == QLatin1String("frmLogin")) {
+        auto login = std::make_unique<frmLogin>();
+        login->load();
+        return login;
+    }
+    if (name == QLatin1String("frmMain")) {
+        auto main = std::make_unique<frmMain>();
+        main->load();
+        return main;
+    }
+    // An empty registry: System Info reports the tool unavailable instead of starting one.
+    auto about = std::make_unique<frmAbout>(
+        nullptr, std::make_unique<about::RegistryFile>(about::RegistryFile::fromText("")));
+    about->load();
+    return about;
+}
+
+std::unique_ptr<QWidget> showWindow(const QString& name)
+{
+    std::unique_ptr<QWidget> window = makeWindow(name);
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        return nullptr;
+    return window;
+}
+
+// The named control a widget belongs to: an editable combo box's line edit, say, is the box.
+QWidget* controlOf(QWidget* widget)
+{
+    while (widget && (widget->objectName().isEmpty() || widget->objectName().startsWith(u"qt_")))
+        widget = widget->parentWidget();
+    return widget;
+}
+
+QString focusedControl()
+{
+    QWidget* control = controlOf(QApplication::focusWidget());
+    return control ? control->objectName() : QStringLiteral("(nothing)");
+}
+
+QString accessibleText(QWidget* widget, QAccessible::Text role)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(role) : QString();
+}
+
+bool isPicture(const QLabel* label)
+{
+    return !label->pixmap().isNull()
+        || (label->text().isEmpty() && (label->focusPolicy() & Qt::TabFocus));
+}
+
+// The letter after a single "&" (a doubled one is a literal ampersand), lower-cased.
+QChar accessKey(const QString& text)
+{
+    static const QRegularExpression key(QStringLiteral("(?<!&)&([^&\\s])"));
+    const QRegularExpressionMatch match = key.match(text);
+    return match.hasMatch() ? match.captured(1).at(0).toLower() : QChar();
+}
+
+// Polls for a modal window of the given class, notes it and closes it.
+class ModalCloser final : public QObject
+{
+public:
+    explicit ModalCloser(const char* className)
+        : className(className)
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal->inherits(this->className)) {
+                seen = modal->objectName();
+                modal->close();
+            }
+        });
+        timer.start(10);
+    }
+    QString seen;
+
+private:
+    const char* className;
+    QTimer timer;
+};
+
+} // namespace
+
+class tst_Accessibility : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { testing_support::setUpTestApplication(); }
+    void cleanup() { QTRY_VERIFY(testing_support::noVisibleTopLevels()); }
+
+    void windows_data();
+    void everyControlIsNamed_data() { windows_data(); }
+    void everyControlIsNamed();
+    void tabVisitsTheDeclaredOrderBothWays_data() { windows_data(); }
+    void tabVisitsTheDeclaredOrderBothWays();
+    void accessKeysAreUnique_data() { windows_data(); }
+    void accessKeysAreUnique();
+    void accessKeysWork_data();
+    void accessKeysWork();
+};
+
+void tst_Accessibility::windows_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("tabOrder"); // from the control focused on opening
+    // The option pair is one stop: the selected button.
+    QTest::newRow("frmLogin") << QStringLiteral("frmLogin")
+                              << QStringList {QStringLiteral("txtPassword"),
+                                     QStringLiteral("txtUserName"), QStringLiteral("cmdOK"),
+                                     QStringLiteral("cmdCancel")};
+    QTest::newRow("frmMain") << QStringLiteral("frmMain")
+                             << QStringList {QStringLiteral("ComboTyyppi"),
+                                    QStringLiteral("OptionLisa1"), QStringLiteral("CheckLisa1"),
+                                    QStringLiteral("CheckLisa2"), QStringLiteral("TextMaara"),
+                                    QStringLiteral("TextTilaaja"), QStringLiteral("PictureEsi")};
+    QTest::newRow("frmAbout") << QStringLiteral("frmAbout")
+                              << QStringList {QStringLiteral("cmdOK"), QStringLiteral("cmdSysInfo"),
+                                     QStringLiteral("picIcon")};
+}
+
+// What a screen reader announces: every control the keyboard reaches and every button has a
+// name, every picture a description, and every window a title.
+void tst_Accessibility::everyControlIsNamed()
+{
+    QFETCH(QString, window);
+    const std::unique_ptr<QWidget> top = showWindow(window);
+    QVERIFY(top);
+    QVERIFY(!accessibleText(top.get(), QAccessible::Name).isEmpty());
+
+    int checked = 0;
+    for (QWidget* widget : top->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(top.get()))
+            continue;
+        const bool focusable = (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled();
+        if (!focusable && !qobject_cast<QAbstractButton*>(widget))
+            continue;
+        QWidget* control = controlOf(widget);
+        const QString what = control ? control->objectName()
+                                     : QString::fromLatin1(widget->metaObject()->className());
+        QVERIFY2(!accessibleText(widget, QAccessible::Name).trimmed().isEmpty(),
+            qPrintable(what + QLatin1Char(' ') + QLatin1String(widget->metaObject()->className())));
+        ++checked;
+    }
+    QVERIFY(checked >= 3);
+
+    for (QLabel* label : top->findChildren<QLabel*>()) {
+        if (isPicture(label)) {
+            QVERIFY2(!accessibleText(label, QAccessible::Description).isEmpty(),
+                qPrintable(label->objectName()));
+        }
+    }
+    top->close();
+}
+
+void tst_Accessibility::tabVisitsTheDeclaredOrderBothWays()
+{
+    QFETCH(QString, window);
+    QFETCH(QStringList, tabOrder);
+    const std::unique_ptr<QWidget> top = showWindow(window);
+    QVERIFY(top);
+    QCOMPARE(focusedControl(), tabOrder.first());
+
+    // Once round and back to the start each way: a control that kept the focus, an extra
+    // stop or a missing one all show up here.
+    for (qsizetype i = 1; i <= tabOrder.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focusedControl(), tabOrder.at(i % tabOrder.size()));
+    }
+    for (qsizetype i = tabOrder.size() - 1; i >= 0; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusedControl(), tabOrder.at(i));
+    }
+    top->close();
+}
+
+// Two controls (or two items of a menu) with one access key would make Alt+key cycle
+// between them instead of acting.
+void tst_Accessibility::accessKeysAreUnique()
+{
+    QFETCH(QString, window);
+    const std::unique_ptr<QWidget> top = makeWindow(window);
+
+    QList<QStringList> groups; // texts that share one key space
+    QStringList windowTexts;
+    for (QLabel* label : top->findChildren<QLabel*>()) {
+        if (label->buddy())
+            windowTexts << label->text();
+    }
+    for (QAbstractButton* button : top->findChildren<QAbstractButton*>())
+        windowTexts << button->text();
+    if (auto* bar = top->findChild<QMenuBar*>()) {
+        for (QAction* menu : bar->actions())
+            windowTexts << menu->text();
+    }
+    groups << windowTexts;
+    for (QMenu* menu : top->findChildren<QMenu*>()) {
+        QStringList items;
+        for (QAction* action : menu->actions())
+            items << action->text();
+        groups << items;
+    }
+
+    for (const QStringList& texts : groups) {
+        QHash<QChar, QString> owner;
+        for (const QString& text : texts) {
+            const QChar key = accessKey(text);
+            if (key.isNull())
+                continue;
+            QVERIFY2(!owner.contains(key),
+                qPrintable(QStringLiteral("%1 and %2").arg(owner.value(key), text)));
+            owner.insert(key, text);
+        }
+    }
+}
+
+void tst_Accessibility::accessKeysWork_data()
+{
+    using Check = KeyCheck;
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<Check>("check");
+
+    QTest::newRow("frmLogin Alt+U, Alt+P") << QStringLiteral("frmLogin") << Check([](QWidget*) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::AltModifier);
+        QCOMPARE(focusedControl(), QStringLiteral("txtUserName"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+        QCOMPARE(focusedControl(), QStringLiteral("txtPassword"));
+    });
+    QTest::newRow("frmAbout Alt+S") << QStringLiteral("frmAbout") << Check([](QWidget*) {
+        RecordingMessages messages;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(messages.seen.size(), 1); // a button's access key clicks it after a flash
+        QCOMPARE(messages.seen[0].text, QString::fromLatin1(about::kSysInfoUnavailableMessage));
+    });
+    QTest::newRow("frmMain Alt+F, P") << QStringLiteral("frmMain") << Check([](QWidget* top) {
+        RecordingMessages messages;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+        QTRY_COMPARE(
+            QApplication::activePopupWidget(), top->findChild<QMenu*>(QStringLiteral("mnuFile")));
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_P);
+        QTRY_COMPARE(messages.seen.size(), 1);
+        QCOMPARE(messages.seen[0].text, QStringLiteral("Print Code goes here!"));
+    });
+    QTest::newRow("frmMain Alt+H, A") << QStringLiteral("frmMain") << Check([](QWidget* top) {
+        ModalCloser closer("frmAbout");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::AltModifier);
+        QTRY_COMPARE(
+            QApplication::activePopupWidget(), top->findChild<QMenu*>(QStringLiteral("mnuHelp")));
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_A);
+        QTRY_COMPARE(closer.seen, QStringLiteral("frmAbout"));
+    });
+    QTest::newRow("frmMain Alt+F, X") << QStringLiteral("frmMain") << Check([](QWidget* top) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_X);
+        QTRY_VERIFY(!top->isVisible());
+    });
+}
+
+void tst_Accessibility::accessKeysWork()
+{
+    QFETCH(QString, window);
+    QFETCH(KeyCheck, check);
+    const std::unique_ptr<QWidget> top = showWindow(window);
+    QVERIFY(top);
+    check(top.get());
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close(); // after a failure
+    top->close();
+}
+
+QTEST_MAIN(tst_Accessibility)
+#include "tst_accessibility.moc"
