@@ -12,6 +12,9 @@
 #include <QPalette>
 #include <QPixmap>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // The operating system's calls take and give text in the ANSI code page (UTF-8 elsewhere).
@@ -23,6 +26,11 @@ std::string toSystemText(const QString& text)
 void paintBlackText(QWidget* label)
 {
     QPalette palette = label->palette();
+    // Black as designed; but a dark theme (light text on a dark window) keeps its own text
+    // colour, or the captions would vanish into the background.
+    if (palette.color(QPalette::WindowText).lightness()
+        > palette.color(QPalette::Window).lightness())
+        return;
     palette.setColor(QPalette::WindowText, Qt::black);
     label->setPalette(palette);
 }
@@ -33,6 +41,19 @@ void paintSolid(QWidget* line, QColor color)
     palette.setColor(QPalette::Window, color);
     line->setPalette(palette);
     line->setAutoFillBackground(true);
+}
+
+// Pixel art enlarged by a whole factor without smoothing, so it stays crisp at 200 %.
+QPixmap crispPixmap(const QString& path, qreal devicePixelRatio)
+{
+    const QPixmap picture(path);
+    const int factor = std::max(1, int(std::ceil(devicePixelRatio)));
+    if (factor == 1 || picture.isNull())
+        return picture;
+    QPixmap scaled
+        = picture.scaled(picture.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    scaled.setDevicePixelRatio(factor);
+    return scaled;
 }
 
 } // namespace
@@ -54,7 +75,8 @@ frmAbout::frmAbout(QWidget* owner, std::unique_ptr<about::Registry> registry,
     paintSolid(ui->Line1_1, QColor(128, 128, 128));
     paintSolid(ui->Line1_0, Qt::white);
 
-    ui->picIcon->setPixmap(QPixmap(QStringLiteral(":/pictures/vilkotti-fruit.xpm")));
+    ui->picIcon->setPixmap(
+        crispPixmap(QStringLiteral(":/pictures/vilkotti-fruit.xpm"), devicePixelRatioF()));
     QPalette iconPalette = ui->picIcon->palette();
     iconPalette.setColor(QPalette::Window, QColor(192, 192, 192));
     ui->picIcon->setPalette(iconPalette);

@@ -63,6 +63,11 @@ frmMain::frmMain(QWidget* parent)
     totalFont.setPointSizeF(13.5);
     totalFont.setBold(true);
     ui->LabelHinta->setFont(totalFont);
+    // In the metric stand-in for the window font this caption is a pixel wider than its box;
+    // closing the letters up a fifth of a pixel keeps its colon whole at every scale.
+    QFont closedUp;
+    closedUp.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
+    ui->LabelMaara->setFont(closedUp);
     ui->TextMaara->setMaxLength(std::numeric_limits<int>::max());
     for (int i = 0; i < ui->ComboTyyppi->count(); ++i)
         ui->ComboTyyppi->setItemData(i, i);

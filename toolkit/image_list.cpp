@@ -15,4 +15,18 @@ ImageList::ImageList(const QString& resourcePath, QSize imageSize, QColor maskCo
         images.append(strip.copy(QRect(QPoint(x, 0), imageSize)));
 }
 
+QIcon ImageList::icon(qsizetype index) const
+{
+    const QPixmap picture = image(index);
+    QIcon icon(picture);
+    if (picture.isNull())
+        return icon;
+    // Left to itself, QIcon would smooth the small picture up to the screen's pixels.
+    for (int factor : {2, 3}) {
+        icon.addPixmap(
+            picture.scaled(picture.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    }
+    return icon;
+}
+
 } // namespace toolkit

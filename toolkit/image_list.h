@@ -18,7 +18,8 @@ public:
 
     qsizetype count() const { return images.size(); }
     QPixmap image(qsizetype index) const { return images.value(index); }
-    QIcon icon(qsizetype index) const { return QIcon(image(index)); }
+    // With whole-factor enlargements of the picture, so that it stays crisp at 200 % and 300 %.
+    QIcon icon(qsizetype index) const;
 
 private:
     QList<QPixmap> images;

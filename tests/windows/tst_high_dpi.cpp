@@ -1,0 +1,392 @@
+// The windows at the screen's device pixel ratio (1, or 2 when run with QT_SCALE_FACTOR=2):
+// layout in device-independent pixels, no clipped text, pixel art scaled by whole pixels,
+// and readable colours under a dark palette. Grabs go to artifacts/high-dpi for a look.
+#include "about/frmAbout.h"
+#include "order/frmMain.h"
+#include "startup/frmLogin.h"
+#include "toolkit/image_list.h"
+#include "toolkit/twips.h"
+#include "window_test_support.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QToolBar>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+struct Windows
+{
+    std::unique_ptr<frmLogin> login = std::make_unique<frmLogin>();
+    std::unique_ptr<frmMain> main = std::make_unique<frmMain>();
+    std::unique_ptr<frmAbout> about = std::make_unique<frmAbout>(nullptr);
+
+    Windows()
+    {
+        login->load();
+        main->load();
+        about->load();
+    }
+    QList<QWidget*> all() const { return {login.get(), main.get(), about.get()}; }
+};
+
+bool showAll(const Windows& windows)
+{
+    for (QWidget* window : windows.all()) {
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window))
+            return false;
+    }
+    return true;
+}
+
+QString artifactPath(const QString& name)
+{
+    const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR "/artifacts/high-dpi");
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + name + QStringLiteral(".png");
+}
+
+// The text as drawn: a label with a buddy and every button show "&x" as an underlined x.
+QString shownText(const QString& text)
+{
+    QString shown = text;
+    shown.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+    return shown;
+}
+
+// Where a control draws its text and how it lays it out, or an empty rectangle when it
+// shows none.
+struct TextBox
+{
+    QRectF box;
+    QString text;
+    int flags = 0;
+};
+
+TextBox textBox(QWidget* widget)
+{
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        if (label->text().isEmpty() || label->textFormat() == Qt::RichText)
+            return {};
+        QRect box = label->contentsRect().adjusted(
+            label->margin(), label->margin(), -label->margin(), -label->margin());
+        // A framed label insets its text by half an "x" on the aligned side.
+        if (label->indent() < 0 && label->frameWidth() > 0) {
+            const int inset = label->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+            if (label->alignment() & Qt::AlignLeft)
+                box.setLeft(box.left() + inset);
+            if (label->alignment() & Qt::AlignRight)
+                box.setRight(box.right() - inset);
+        }
+        const QString text = label->buddy() ? shownText(label->text()) : label->text();
+        const int wrap = label->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine;
+        return {QRectF(box), text, int(label->alignment()) | wrap};
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        if (button->text().isEmpty())
+            return {};
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+        if (qobject_cast<QCheckBox*>(button))
+            contents = QStyle::SE_CheckBoxContents;
+        else if (qobject_cast<QRadioButton*>(button))
+            contents = QStyle::SE_RadioButtonContents;
+        else if (!qobject_cast<QPushButton*>(button))
+            return {};
+        const QRect box = button->style()->subElementRect(contents, &option, button);
+        return {QRectF(box), shownText(button->text()), Qt::AlignLeft | Qt::TextSingleLine};
+    }
+    return {};
+}
+
+// Every opaque pixel of `picture` appears in `grab` as a ratio × ratio block of exactly its
+// colour, somewhere in `area` (device pixels): scaled by whole pixels, with no smoothing.
+bool showsPictureSharp(const QImage& grab, const QImage& picture, int ratio, QRect area)
+{
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
+    const QImage shown = grab.convertToFormat(QImage::Format_ARGB32);
+    const QSize scaled = source.size() * ratio;
+    for (int top = area.top(); top + scaled.height() <= area.bottom() + 1; ++top) {
+        for (int left = area.left(); left + scaled.width() <= area.right() + 1; ++left) {
+            bool all = true;
+            for (int y = 0; all && y < scaled.height(); ++y) {
+                for (int x = 0; all && x < scaled.width(); ++x) {
+                    const QRgb want = source.pixel(x / ratio, y / ratio);
+                    all = qAlpha(want) < 255 || shown.pixel(left + x, top + y) == want;
+                }
+            }
+            if (all)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Where the text's ink lands when it is drawn in its box, laid out as the control does, with
+// nothing to clip it: rasterised at the screen's ratio, so that hinting has its say.
+QRectF inkOf(const QFont& font, const TextBox& shown, qreal ratio)
+{
+    const int pad = 32;
+    const QSizeF canvas = shown.box.size() + QSizeF(2 * pad, 2 * pad);
+    QImage image((canvas * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(
+        QRectF(QPointF(pad, pad), shown.box.size()), shown.flags | Qt::TextDontClip, shown.text);
+    painter.end();
+
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0)
+        return {};
+    const QRectF ink(
+        QPointF(left / ratio, top / ratio), QPointF((right + 1) / ratio, (bottom + 1) / ratio));
+    return ink.translated(shown.box.topLeft() - QPointF(pad, pad));
+}
+
+QString rectText(const QRectF& r)
+{
+    return QStringLiteral("(%1, %2) to (%3, %4)")
+        .arg(r.left(), 0, 'f', 2)
+        .arg(r.top(), 0, 'f', 2)
+        .arg(r.right(), 0, 'f', 2)
+        .arg(r.bottom(), 0, 'f', 2);
+}
+
+// WCAG 2 contrast ratio of two colours (1 to 21).
+double contrast(QColor a, QColor b)
+{
+    auto luminance = [](QColor c) {
+        auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF())
+            + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour behind a widget: its own background if it fills one, else its parent's.
+QColor backgroundBehind(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w->autoFillBackground() || w->isWindow())
+            return w->palette().color(w->backgroundRole());
+    }
+    return {};
+}
+
+QPalette darkPalette()
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 32));
+    dark.setColor(QPalette::AlternateBase, QColor(55, 55, 58));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(60, 60, 64));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::ToolTipBase, QColor(60, 60, 64));
+    dark.setColor(QPalette::ToolTipText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(38, 110, 180));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::Light, QColor(90, 90, 96));
+    dark.setColor(QPalette::Midlight, QColor(75, 75, 80));
+    dark.setColor(QPalette::Mid, QColor(40, 40, 42));
+    dark.setColor(QPalette::Dark, QColor(20, 20, 22));
+    dark.setColor(QPalette::Shadow, Qt::black);
+    return dark;
+}
+
+} // namespace
+
+class tst_HighDpi : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup() { QApplication::setPalette(QPalette()); }
+
+    void rendersAtTheScreensRatio();
+    void noTextIsClipped();
+    void pixelArtIsSharp();
+    void coloursStayReadable_data();
+    void coloursStayReadable();
+
+private:
+    qreal ratio = 1;
+    QString suffix;
+};
+
+void tst_HighDpi::initTestCase()
+{
+    testing_support::setUpTestApplication();
+    ratio = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+        ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+        : 1.0;
+    suffix = QStringLiteral("@%1x").arg(ratio);
+}
+
+// The layout stays in device-independent pixels; only the grab has more of them.
+void tst_HighDpi::rendersAtTheScreensRatio()
+{
+    const Windows windows;
+    QVERIFY(showAll(windows));
+    const QSize designed[] = {{toolkit::twipsToPixels(3750), toolkit::twipsToPixels(1590)},
+        {toolkit::twipsToPixels(8730), toolkit::twipsToPixels(6585)},
+        {toolkit::twipsToPixels(5655), toolkit::twipsToPixels(3630)}};
+    const QList<QWidget*> all = windows.all();
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        QWidget* window = all[i];
+        QCOMPARE(window->devicePixelRatioF(), ratio);
+        QWidget* client = i == 1 ? windows.main->centralWidget() : window;
+        QCOMPARE(client->size(), designed[i]);
+        const QPixmap grab = window->grab();
+        QCOMPARE(grab.devicePixelRatio(), ratio);
+        QCOMPARE(grab.size(), window->size() * ratio);
+        QVERIFY(grab.save(artifactPath(window->objectName() + suffix)));
+    }
+}
+
+void tst_HighDpi::noTextIsClipped()
+{
+    const Windows windows;
+    QVERIFY(showAll(windows));
+    int checked = 0;
+    QStringList clipped;
+    for (QWidget* window : windows.all()) {
+        for (QWidget* widget : window->findChildren<QWidget*>()) {
+            const TextBox shown = textBox(widget);
+            if (shown.box.isEmpty() || !widget->isVisibleTo(window))
+                continue;
+            const QRectF needed = inkOf(widget->font(), shown, ratio);
+            // Across, the text keeps inside its box; up and down it may cross a frame line
+            // but not the control's edge.
+            const QRectF visible(shown.box.left(), 0, shown.box.width(), widget->height());
+            if (!visible.contains(needed)) {
+                clipped << QStringLiteral("%1 \"%2\" is drawn over %3, shows %4")
+                               .arg(widget->objectName(), shown.text, rectText(needed),
+                                   rectText(visible));
+            }
+            ++checked;
+        }
+    }
+    QVERIFY(checked >= 20);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+}
+
+void tst_HighDpi::pixelArtIsSharp()
+{
+    const Windows windows;
+    QVERIFY(showAll(windows));
+    const int whole = qRound(ratio);
+    QCOMPARE(qreal(whole), ratio);
+
+    auto* picIcon = windows.about->findChild<QLabel*>(QStringLiteral("picIcon"));
+    const QImage about = windows.about->grab().toImage();
+    const QRect iconArea(picIcon->geometry().topLeft() * whole, picIcon->size() * whole);
+    const bool fruitSharp = showsPictureSharp(
+        about, QImage(QStringLiteral(":/pictures/vilkotti-fruit.xpm")), whole, iconArea);
+    QVERIFY(about.save(artifactPath(QStringLiteral("picIcon") + suffix)));
+
+    auto* toolBar = windows.main->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+    QAction* print = toolBar->actions().value(0);
+    QVERIFY(print);
+    QWidget* button = toolBar->widgetForAction(print);
+    const QImage shown = button->grab().toImage();
+    const toolkit::ImageList strip(
+        QStringLiteral(":/pictures/imlIcons.xpm"), QSize(16, 16), QColor(192, 192, 192));
+    const bool printerSharp = showsPictureSharp(
+        shown, strip.image(3).toImage(), whole, QRect(QPoint(0, 0), shown.size()));
+    QVERIFY(shown.save(artifactPath(QStringLiteral("tbToolBar_Print") + suffix)));
+    QVERIFY2(fruitSharp, "the About box's fruit");
+    QVERIFY2(printerSharp, "the toolbar's printer");
+}
+
+void tst_HighDpi::coloursStayReadable_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<bool>("blackCaptions"); // the About box's designed black text
+    QTest::newRow("light") << QPalette() << true;
+    QTest::newRow("dark") << darkPalette() << false;
+}
+
+// Every text is drawn in a colour that reads on what lies behind it, in a light and in a dark
+// theme; the colours the windows fix (the etched line, the picture's grey) stay as designed.
+void tst_HighDpi::coloursStayReadable()
+{
+    QFETCH(QPalette, palette);
+    QFETCH(bool, blackCaptions);
+    QApplication::setPalette(palette);
+    const Windows windows;
+    QVERIFY(showAll(windows));
+
+    int checked = 0;
+    QStringList unreadable;
+    for (QWidget* window : windows.all()) {
+        for (QWidget* widget : window->findChildren<QWidget*>()) {
+            if (!widget->isVisibleTo(window) || textBox(widget).box.isEmpty())
+                continue;
+            const QColor text = widget->palette().color(widget->foregroundRole());
+            const QColor behind = backgroundBehind(widget);
+            if (contrast(text, behind) < 4.5) {
+                unreadable << QStringLiteral("%1: %2 on %3")
+                                  .arg(widget->objectName(), text.name(), behind.name());
+            }
+            ++checked;
+        }
+        QVERIFY(window->grab().save(artifactPath(window->objectName() + QLatin1Char('-')
+            + QString::fromLatin1(QTest::currentDataTag()) + suffix)));
+    }
+    QVERIFY(checked >= 20);
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("; "))));
+
+    const frmAbout* about = windows.about.get();
+    auto colour = [about](const char* name, QPalette::ColorRole role) {
+        return about->findChild<QWidget*>(QString::fromLatin1(name))->palette().color(role);
+    };
+    QCOMPARE(colour("Line1_1", QPalette::Window), QColor(128, 128, 128));
+    QCOMPARE(colour("Line1_0", QPalette::Window), QColor(Qt::white));
+    QCOMPARE(colour("picIcon", QPalette::Window), QColor(192, 192, 192));
+    const QColor caption = blackCaptions ? QColor(Qt::black) : palette.color(QPalette::WindowText);
+    for (const char* label : {"lblTitle", "lblDescription", "lblDisclaimer"})
+        QCOMPARE(colour(label, QPalette::WindowText), caption);
+    QCOMPARE(colour("lblVersion", QPalette::WindowText), palette.color(QPalette::WindowText));
+}
+
+QTEST_MAIN(tst_HighDpi)
+#include "tst_high_dpi.moc"
