@@ -64,10 +64,7 @@ private slots:
 private:
     template<typename T> T* control(const char* name)
     {
-        auto* w = window->findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return testing_support::control<T>(window.get(), name);
     }
     QLabel* counter() { return control<QLabel>("LabelMilleSec"); }
     QTimer* timer() { return control<QTimer>("millennium"); }
@@ -90,9 +87,7 @@ void tst_MainCommands::init()
 {
     window = std::make_unique<frmMain>();
     window->load();
-    window->show();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(testing_support::showActive(window.get()));
 }
 
 void tst_MainCommands::cleanup()

@@ -39,10 +39,7 @@ private slots:
 private:
     template<typename T> T* control(const char* name)
     {
-        auto* w = window->findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return testing_support::control<T>(window.get(), name);
     }
     QString total() { return control<QLabel>("LabelHinta")->text(); }
     QLineEdit* quantity() { return control<QLineEdit>("TextMaara"); }
@@ -70,9 +67,7 @@ void tst_OrderWindow::init()
 {
     window = std::make_unique<frmMain>();
     window->load();
-    window->show();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(testing_support::showActive(window.get()));
 }
 
 void tst_OrderWindow::cleanup()

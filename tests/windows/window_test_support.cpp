@@ -57,6 +57,13 @@ void RecordingMessages::show(QWidget*, const QString& prompt, const QString& tit
         onShow();
 }
 
+bool showActive(QWidget* window)
+{
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
 bool noVisibleTopLevels()
 {
     const auto windows = QApplication::topLevelWidgets();

@@ -10,11 +10,11 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 
 class QMessageBox;
-class QWidget;
 
 namespace testing_support {
 
@@ -61,6 +61,18 @@ public:
     QList<SeenMessage> seen;
     std::function<void()> onShow; // runs while the "box" is up
 };
+
+// The named control of a window; a missing one ends the test program, naming it.
+template<typename T> T* control(const QWidget* window, const char* name)
+{
+    auto* found = window->findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+// Shows a loaded window and waits until it is the active one, as it is for a user.
+bool showActive(QWidget* window);
 
 // Fails the current test when a top-level window other than the allowed ones is visible.
 bool noVisibleTopLevels();
