@@ -52,9 +52,7 @@ std::unique_ptr<QWidget> makeWindow(const QString& name)
 std::unique_ptr<QWidget> showWindow(const QString& name)
 {
     std::unique_ptr<QWidget> window = makeWindow(name);
-    window->show();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window.get()))
+    if (!testing_support::showActive(window.get()))
         return nullptr;
     return window;
 }
