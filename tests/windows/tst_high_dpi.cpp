@@ -1,6 +1,6 @@
 // The windows at the screen's device pixel ratio (1, or 2 when run with QT_SCALE_FACTOR=2):
 // layout in device-independent pixels, no clipped text, pixel art scaled by whole pixels,
-// and readable colours under a dark palette. Grabs go to artifacts/high-dpi for a look.
+// and readable colours in a light and a dark palette. Grabs go to artifacts/high-dpi for a look.
 #include "about/frmAbout.h"
 #include "order/frmMain.h"
 #include "startup/frmLogin.h"
@@ -13,9 +13,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
