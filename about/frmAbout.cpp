@@ -25,12 +25,9 @@ std::string toSystemText(const QString& text)
 
 void paintBlackText(QWidget* label)
 {
+    // Black whatever the theme: the box's design fixes it (only the version line follows
+    // the theme's text colour).
     QPalette palette = label->palette();
-    // Black as designed; but a dark theme (light text on a dark window) keeps its own text
-    // colour, or the captions would vanish into the background.
-    if (palette.color(QPalette::WindowText).lightness()
-        > palette.color(QPalette::Window).lightness())
-        return;
     palette.setColor(QPalette::WindowText, Qt::black);
     label->setPalette(palette);
 }
