@@ -3,10 +3,21 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 
 static void loadResources()
 {
     Q_INIT_RESOURCE(vilkotti);
+}
+
+// Given only a file name, Qt loads every image format plugin to ask whether it reads the file,
+// before it tries its own XPM reader; naming the format spares the sign-in that start-up work.
+static QPixmap xpmPicture(const QString& path)
+{
+    QImageReader reader(path, "xpm");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
 }
 
 namespace toolkit {
@@ -16,8 +27,8 @@ void setUpApplication()
     loadResources();
     QCoreApplication::setOrganizationName(QStringLiteral("vilkotti"));
     QCoreApplication::setApplicationName(QStringLiteral("vilkotti"));
-    QIcon icon(QStringLiteral(":/pictures/vilkotti.xpm"));
-    icon.addFile(QStringLiteral(":/pictures/vilkotti-64.xpm")); // crisp title bars at 200 %
+    QIcon icon(xpmPicture(QStringLiteral(":/pictures/vilkotti.xpm")));
+    icon.addPixmap(xpmPicture(QStringLiteral(":/pictures/vilkotti-64.xpm"))); // crisp at 200 %
     QApplication::setWindowIcon(icon);
     // Matches the windows to the installed desktop entry (its icon and name in docks).
     QGuiApplication::setDesktopFileName(QStringLiteral("fi.vilkotti.SalesManager"));

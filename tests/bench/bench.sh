@@ -4,7 +4,10 @@
 #   - start-up: from exec to the first top-level window mapped (sign-in dialog vs the floor);
 #   - memory: VmRSS with the order window shown and settled after sign-in, vs the floor's
 #     dialog; and the peak (VmHWM), which includes Argon2id's 64 MiB work area by design;
-#   - idle CPU: utime+stime of all threads over 30 s with the order window idle, vs the floor.
+#   - idle CPU over 30 s with the order window idle, vs the floor: utime+stime from
+#     /proc/<pid>/stat counts whole clock ticks (10 ms), too coarse for an idle dialog, so the
+#     figure is the nanosecond run time of all threads (/proc/<pid>/task/*/schedstat); the
+#     wake-ups (voluntary context switches) say how often the process woke.
 # Prints the medians and the ratios program / floor. Figures, not a test: it fails only when
 # a run cannot be measured.
 #   tests/bench/bench.sh <build folder> [runs] [idle seconds]
@@ -39,9 +42,24 @@ launch() {
   read -r launched_pid launched_ms launched_window <"$out" || fail "$1 showed no window in 10 s"
 }
 
-# CPU time (ms) that all threads of a process used so far.
+# CPU time that a process used so far, in ms: "<schedstat of all threads> <utime+stime>".
 cpu_ms() {
-  awk -v hz="$ticks_per_second" '{ print ($14 + $15) * 1000 / hz }' "/proc/$1/stat"
+  local run_ns
+  run_ns=$(cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { print sum }')
+  awk -v hz="$ticks_per_second" -v ns="$run_ns" '{ print ns / 1e6, ($14 + $15) * 1000 / hz }' \
+    "/proc/$1/stat"
+}
+
+wakeups() {
+  cat /proc/"$1"/task/*/status 2>/dev/null | awk '$1 == "voluntary_ctxt_switches:" { sum += $2 } END { print sum }'
+}
+
+# Records the difference of two "a b" readings as <name> (first field) and <name>.ticks.
+record_cpu() {
+  read -r run0 ticks0 <<<"$2"
+  read -r run1 ticks1 <<<"$3"
+  record "$1" "$(awk -v a="$run0" -v b="$run1" 'BEGIN { print b - a }')"
+  record "$1.ticks" "$(awk -v a="$ticks0" -v b="$ticks1" 'BEGIN { print b - a }')"
 }
 
 status_kb() {
@@ -91,14 +109,17 @@ for run in $(seq "$runs"); do
   record program.peak "$(status_kb "$program_pid" VmHWM)"
 
   floor_cpu=$(cpu_ms "$floor_pid") program_cpu=$(cpu_ms "$program_pid")
+  floor_wakeups=$(wakeups "$floor_pid") program_wakeups=$(wakeups "$program_pid")
   sleep "$idle"
-  record floor.idle "$(awk -v a="$floor_cpu" -v b="$(cpu_ms "$floor_pid")" 'BEGIN { print b - a }')"
-  record program.idle "$(awk -v a="$program_cpu" -v b="$(cpu_ms "$program_pid")" 'BEGIN { print b - a }')"
+  record_cpu floor.idle "$floor_cpu" "$(cpu_ms "$floor_pid")"
+  record_cpu program.idle "$program_cpu" "$(cpu_ms "$program_pid")"
+  record floor.wakeups $(($(wakeups "$floor_pid") - floor_wakeups))
+  record program.wakeups $(($(wakeups "$program_pid") - program_wakeups))
   kill "$floor_pid" "$program_pid"
   wait "$floor_launcher" "$program_launcher" 2>/dev/null || true
   app_pid=
   echo "run $run/$runs: start-up floor $(tail -n1 "$results/floor.start") ms," \
-    "program $(tail -n1 "$results/program.start") ms" >&2
+    "program $(tail -n1 "$results/program.start") ms"
 done
 
 median() { sort -g "$results/$1" | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
@@ -110,7 +131,7 @@ report() {
   program_median=$(median "$4")
   awk -v name="$1" -v unit="$2" -v f="$floor_median" -v p="$program_median" -v target="$5" 'BEGIN {
     ratio = f > 0 ? sprintf("%.2f", p / f) : "n/a"
-    printf "%-34s %10.1f %10.1f %8s   %s\n", name " (" unit ")", f, p, ratio, target
+    printf "%-34s %10.2f %10.2f %8s   %s\n", name " (" unit ")", f, p, ratio, target
   }'
 }
 
@@ -122,6 +143,8 @@ awk '{ print $1 / 1024 }' "$results/floor.rss" >"$results/floor.rss.mb"
 awk '{ print $1 / 1024 }' "$results/program.rss" >"$results/program.rss.mb"
 awk '{ print $1 / 1024 }' "$results/program.peak" >"$results/program.peak.mb"
 report "settled memory, VmRSS" MB floor.rss.mb program.rss.mb "<= 1.2"
-report "idle CPU, utime+stime" ms floor.idle program.idle "<= 1.5"
+report "idle CPU, run time" ms floor.idle program.idle "<= 1.5"
+report "idle CPU, utime+stime" ms floor.idle.ticks program.idle.ticks "(10 ms ticks)"
+report "idle wake-ups" count floor.wakeups program.wakeups ""
 printf "%-34s %10s %10.1f %8s   %s\n" "peak during sign-in, VmHWM (MB)" "" "$(median program.peak.mb)" "" \
   "(no target: Argon2id's 64 MiB)"
