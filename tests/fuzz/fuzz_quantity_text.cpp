@@ -1,6 +1,7 @@
 // Fuzz target: any bytes as the quantity text, in point-decimal and comma-decimal number
 // formats, through the text rule and the total. Accepted texts must give the nearest whole
 // number to what the C library reads, and every total must be the checked 16-bit one.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -61,6 +62,12 @@ double referenceValue(std::string_view text, const order::NumberFormat& format)
     return value;
 }
 
+std::size_t digitCount(std::string_view text)
+{
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }));
+}
+
 void checkTotals(order::OrderState state)
 {
     for (int size = 0; size < order::kSizeCount; ++size) {
@@ -99,8 +106,14 @@ void checkFormat(std::string_view text, const order::NumberFormat& format)
         FUZZ_CHECK(outcome == order::QuantityOutcome::Accepted);
         FUZZ_CHECK(state.Maara == *value);
         const double reference = referenceValue(text, format);
-        // Nearest whole number; the tolerance covers strtod's rounding of long digit strings.
-        FUZZ_CHECK(std::fabs(reference - *value) <= 0.5 + 1e-9 * (1 + std::fabs(reference)));
+        const double distance = std::fabs(reference - *value);
+        if (digitCount(text) <= 15) {
+            // So few digits convert exactly enough that a half is a half: it goes to even.
+            FUZZ_CHECK(distance < 0.5 || (distance == 0.5 && *value % 2 == 0));
+        } else {
+            // Nearest whole number; the tolerance covers strtod's rounding of long digit strings.
+            FUZZ_CHECK(distance <= 0.5 + 1e-9 * (1 + std::fabs(reference)));
+        }
         checkTotals(state);
         return;
     }
