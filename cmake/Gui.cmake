@@ -30,6 +30,7 @@ add_library(vilkotti_gui STATIC
     resources/vilkotti.qrc)
 set_target_properties(vilkotti_gui PROPERTIES
     AUTORCC ON
+    AUTORCC_OPTIONS "--no-compress" # a few KB of pictures: not worth loading zstd for
     AUTOUIC_SEARCH_PATHS ${CMAKE_CURRENT_SOURCE_DIR}/resources)
 target_include_directories(vilkotti_gui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(vilkotti_gui

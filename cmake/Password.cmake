@@ -14,6 +14,7 @@ vilkotti_set_warnings(vilkotti_password)
 # vilkotti_password takes in, so the default is found without Q_INIT_RESOURCE.
 qt_add_resources(vilkotti_password "default_password"
     PREFIX "/settings"
+    OPTIONS --no-compress
     BASE ${vilkotti_root}/resources
     FILES ${vilkotti_root}/resources/default-password.conf)
 

@@ -5,7 +5,6 @@
 
 #include <QLabel>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QStatusBar>
 
 namespace {
@@ -71,10 +70,28 @@ void StatusPanels::refresh()
 
 QString StatusPanels::hoursMinutesFormat(const QLocale& locale)
 {
-    // Some locales' short format carries seconds; drop them with their separator.
-    QString format = locale.timeFormat(QLocale::ShortFormat);
-    format.remove(QRegularExpression(QStringLiteral("[^HhmAaPpt' ]*[sz]+")));
-    return format.trimmed();
+    // Some locales' short format carries seconds (even milliseconds): drop those fields with
+    // the separators before them. A plain loop: a regular expression would load PCRE2 for it.
+    const QString format = locale.timeFormat(QLocale::ShortFormat);
+    const auto isKept = [](QChar c) { return QStringLiteral("HhmAaPpt' ").contains(c); };
+    QString result;
+    qsizetype i = 0;
+    while (i < format.size()) {
+        if (isKept(format[i])) {
+            result += format[i++];
+            continue;
+        }
+        // A run of separators and second fields: keep only what follows its last s or z.
+        qsizetype end = i;
+        qsizetype keepFrom = i;
+        for (; end < format.size() && !isKept(format[end]); ++end) {
+            if (format[end] == u's' || format[end] == u'z')
+                keepFrom = end + 1;
+        }
+        result += QStringView(format).sliced(keepFrom, end - keepFrom);
+        i = end;
+    }
+    return result.trimmed();
 }
 
 int StatusPanels::msecsToNextMinute(const QDateTime& now)
