@@ -1,10 +1,16 @@
 # Install rules (GNUInstallDirs) and the Debian package (CPack): the program, the admin command,
-# and on freedesktop systems the desktop entry, the icons and the AppStream metainfo.
+# and on freedesktop systems the desktop entry, the icons and the AppStream metainfo. On
+# Windows: the installer (cmake/WindowsInstaller.cmake).
 include(GNUInstallDirs)
 
 # One id for the desktop entry, the icon and the metainfo; the program names its windows' entry
 # with it too (toolkit/application.cpp).
 set(VILKOTTI_APP_ID "fi.vilkotti.SalesManager")
+
+if(WIN32)
+    include(cmake/WindowsInstaller.cmake)
+    return()
+endif()
 
 install(TARGETS vilkotti RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # An administrator's command: it writes the system-wide setting.

@@ -1,0 +1,40 @@
+# The Windows installer (CPack's NSIS generator): a per-machine install under Program Files
+# with a Start-menu shortcut, an entry in Programs and Features, and an uninstaller.
+install(TARGETS vilkotti vilkotti-passwd RUNTIME DESTINATION bin)
+
+set(CPACK_GENERATOR NSIS)
+set(CPACK_PACKAGE_NAME vilkotti)
+set(CPACK_PACKAGE_VENDOR "Vilkotti")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}: live order pricing")
+set(CPACK_SYSTEM_NAME win64) # vilkotti-1.0.0-win64.exe
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "Vilkotti")
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Vilkotti")
+set(CPACK_PACKAGE_EXECUTABLES "vilkotti;${PROJECT_DESCRIPTION}")
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_NSIS_PACKAGE_NAME "${PROJECT_DESCRIPTION}")
+set(CPACK_NSIS_DISPLAY_NAME "${PROJECT_DESCRIPTION}")
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY bin)
+set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\vilkotti.exe") # the Programs and Features icon
+set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/resources/vilkotti.ico")
+set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/resources/vilkotti.ico")
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+
+# makensis builds a 32-bit installer unless its configuration says otherwise, and a Wine
+# without wine32 cannot run that. The configuration is read from NSISCONFDIR, so CPack runs
+# makensis through a wrapper that names a folder holding "Target amd64-unicode".
+find_program(VILKOTTI_MAKENSIS makensis)
+if(VILKOTTI_MAKENSIS)
+    set(nsis_conf_dir ${CMAKE_CURRENT_BINARY_DIR}/nsis)
+    file(WRITE ${nsis_conf_dir}/nsisconf.nsh "Target amd64-unicode\n")
+    file(WRITE ${nsis_conf_dir}/makensis-amd64
+        "#!/bin/sh\nNSISCONFDIR='${nsis_conf_dir}' exec '${VILKOTTI_MAKENSIS}' \"$@\"\n")
+    file(CHMOD ${nsis_conf_dir}/makensis-amd64
+        PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    set(CPACK_NSIS_EXECUTABLE ${nsis_conf_dir}/makensis-amd64)
+endif()
+
+include(CPack)
