@@ -13,6 +13,7 @@ add_library(vilkotti_gui STATIC
     toolkit/image_list.cpp
     toolkit/modal_dialogs.h
     toolkit/modal_dialogs.cpp
+    toolkit/native_dialogs.h
     toolkit/twips.h
     startup/Module1.h
     startup/Module1.cpp
@@ -28,6 +29,11 @@ add_library(vilkotti_gui STATIC
     resources/frmMain.ui
     resources/frmAbout.ui
     resources/vilkotti.qrc)
+if(WIN32)
+    target_sources(vilkotti_gui PRIVATE toolkit/native_dialogs_win.cpp)
+else()
+    target_sources(vilkotti_gui PRIVATE toolkit/native_dialogs_posix.cpp)
+endif()
 set_target_properties(vilkotti_gui PROPERTIES
     AUTORCC ON
     AUTORCC_OPTIONS "--no-compress" # a few KB of pictures: not worth loading zstd for

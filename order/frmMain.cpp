@@ -21,6 +21,16 @@
 namespace {
 
 constexpr int kPrinterImage = 3; // of imlIcons
+
+// One second per vilkotti. The end-to-end tests of the real program shorten it, so that a run
+// reaches zero in seconds; nothing else sets this variable.
+int countdownInterval()
+{
+    bool ok = false;
+    const int shortened = qEnvironmentVariableIntValue("VILKOTTI_COUNTDOWN_INTERVAL_MS", &ok);
+    return ok && shortened > 0 && shortened < 1000 ? shortened : 1000;
+}
+
 const QColor kImageMaskColor(192, 192, 192);
 
 order::NumberFormat systemNumberFormat()
@@ -93,7 +103,7 @@ frmMain::frmMain(QWidget* parent)
 
     millennium.setParent(this); // findable by name, like the window's controls
     millennium.setObjectName(QStringLiteral("millennium"));
-    millennium.setInterval(1000);
+    millennium.setInterval(countdownInterval());
     connect(&millennium, &QTimer::timeout, this, &frmMain::millennium_Timer);
     connect(ui->mnuFilePageSetup, &QAction::triggered, this, &frmMain::mnuFilePageSetup_Click);
     connect(ui->mnuFilePrint, &QAction::triggered, this, &frmMain::mnuFilePrint_Click);

@@ -7,6 +7,7 @@
 #include "toolkit/loaded_windows.h"
 
 #include <QApplication>
+#include <QScreen>
 
 namespace Module1 {
 namespace {
@@ -25,7 +26,16 @@ int Main(int argc, char* argv[])
 
     bool signedIn = false;
     {
+#ifdef Q_OS_WIN
+        // Windows gives an unowned dialog a taskbar button. An owner that is never shown
+        // keeps the sign-in off the taskbar; covering the screen, it still centres it there.
+        QWidget hiddenOwner;
+        hiddenOwner.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        hiddenOwner.winId(); // a native window, so that the dialog's is owned by it
+        frmLogin login(&hiddenOwner);
+#else
         frmLogin login;
+#endif
         login.load();
         login.exec(); // returns once the dialog hides itself
         signedIn = login.OK;

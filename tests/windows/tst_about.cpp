@@ -230,7 +230,8 @@ void tst_About::sysInfoUnavailableKeepsTheDialogOpen()
 
 void tst_About::getKeyValueReadsAsText()
 {
-    registry->strings["Some\\Key|Name"] = "Ääkköset";
+    // The registry's texts are in the system's code page, as the Windows calls give them.
+    registry->strings["Some\\Key|Name"] = QStringLiteral("Ääkköset").toLocal8Bit().toStdString();
     QString value = QStringLiteral("old");
     QVERIFY(dialog->GetKeyValue(
         about::kHkeyLocalMachine, QStringLiteral("Some\\Key"), QStringLiteral("Name"), value));

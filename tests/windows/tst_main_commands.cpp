@@ -1,6 +1,7 @@
 // The order window's menus, toolbar, status bar, stock countdown and shutdown.
 #include "order/frmMain.h"
 #include "order/status_panels.h"
+#include "printer_dialog.h"
 #include "toolkit/loaded_windows.h"
 #include "toolkit/twips.h"
 #include "window_test_support.h"
@@ -270,14 +271,14 @@ void tst_MainCommands::printerDialogOpensAndCancels()
 {
     bool seenDialog = false;
     QTimer::singleShot(0, this, [&] {
-        QTRY_VERIFY(qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()));
-        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        seenDialog = dialog->objectName() == QLatin1String("dlgCommonDialog")
-            && dialog->parentWidget() == window.get();
-        QTest::keyClick(dialog, Qt::Key_Escape);
+        const bool open = testing_support::waitForPrinterDialog();
+        auto* dialog = window->findChild<QPrintDialog*>(QStringLiteral("dlgCommonDialog"));
+        seenDialog = open && dialog && dialog->parentWidget() == window.get();
+        testing_support::cancelPrinterDialog();
     });
     control<QAction>("mnuFilePageSetup")->trigger(); // returns once the dialog has closed
     QVERIFY(seenDialog);
+    QVERIFY(!testing_support::printerDialogOpen());
     QCOMPARE(control<QLabel>("LabelHinta")->text(), QStringLiteral("100"));
     QVERIFY(window->isVisible());
     QVERIFY(!unloaded());
@@ -369,16 +370,19 @@ void tst_MainCommands::zeroWhileTheQuantityMessageIsUp()
 void tst_MainCommands::zeroWhileThePrinterDialogIsOpen()
 {
     MessageBoxAnswerer answerer;
+    bool seenDialog = false;
     QTimer::singleShot(0, this, [&] {
-        QTRY_VERIFY(qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()));
+        seenDialog = testing_support::waitForPrinterDialog();
         setStockTo(1);
         timer()->setInterval(1);
     });
-    control<QAction>("mnuFilePageSetup")->trigger();
+    control<QAction>("mnuFilePageSetup")->trigger(); // returns once the dialog has closed
+    QVERIFY(seenDialog);
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].text, kOutOfStock);
     QVERIFY(unloaded());
     QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!testing_support::printerDialogOpen());
 }
 
 void tst_MainCommands::zeroWhileAnotherWindowIsModal()

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Each shipped Windows program is self-contained: its import table names only DLLs that come
+# with Windows, never a MinGW, Qt or libsodium DLL that would have to sit beside it.
+# Usage: imports_test.sh <objdump> <program.exe>...
+set -euo pipefail
+objdump=$1
+shift
+# The system DLLs the static Qt, libsodium and the program call into.
+system_dlls='^(advapi32|authz|comdlg32|d3d9|d3d11|dwmapi|dwrite|dxgi|gdi32|imm32|kernel32|msvcrt|netapi32|ole32|oleaut32|shcore|shell32|shlwapi|user32|userenv|uxtheme|version|winmm|ws2_32|wtsapi32|api-ms-win-[a-z0-9-]+)\.dll$|^winspool\.drv$'
+status=0
+for program in "$@"; do
+  dlls=$("$objdump" -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z')
+  [ -n "$dlls" ] || { echo "FAIL: no import table read from $program" >&2; status=1; continue; }
+  foreign=$(grep -Ev "$system_dlls" <<<"$dlls" || true)
+  if [ -n "$foreign" ]; then
+    echo "FAIL: $(basename "$program") needs DLLs that do not come with Windows:" $foreign >&2
+    status=1
+  else
+    echo "ok - $(basename "$program") imports only system DLLs ($(wc -l <<<"$dlls") of them)"
+  fi
+done
+exit "$status"

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The Windows installer under Wine, in a prefix of its own: a silent install puts the program
+# under Program Files with a Start-menu shortcut and an entry in Programs and Features; the
+# installed program opens its sign-in dialog; a silent uninstall removes all three, and leaves
+# an administrator's password setting, as removing (not purging) a Debian package does.
+# Usage: installer_test.sh <build folder> <installer.exe> <folder for screenshots>
+set -euo pipefail
+build=$1
+installer=$2
+artifacts=$3
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$artifacts"
+. "$here/wine-env.sh"
+source "$here/../e2e/x_session.sh"
+start_x_session
+openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+[ -f "$installer" ] || fail "no installer at $installer"
+[ -f "$build/wineprefix/.update-timestamp" ] || fail "no fresh Wine prefix in $build/wineprefix"
+cp -a "$build/wineprefix" "$scratch/prefix"
+wine_env "$scratch/prefix"
+trap 'stop_wine; stop_x_session' EXIT
+
+drive_c=$WINEPREFIX/drive_c
+install_dir="$drive_c/Program Files/Vilkotti"
+start_menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vilkotti"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vilkotti'
+reg_value() { wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"; }
+
+echo "installer: $(du -h "$installer" | cut -f1), $(file -b "$installer" | cut -d, -f1)"
+file -b "$installer" | grep -q 'PE32+' || fail "the installer is not a 64-bit program"
+wine "$installer" /S || fail "the silent install failed"
+wineserver -w
+[ -f "$install_dir/bin/vilkotti.exe" ] || fail "no Program Files\\Vilkotti\\bin\\vilkotti.exe"
+[ -f "$install_dir/bin/vilkotti-passwd.exe" ] || fail "no vilkotti-passwd.exe"
+[ -f "$install_dir/Uninstall.exe" ] || fail "no uninstaller"
+shortcut=$(find "$start_menu" -name '*.lnk' 2>/dev/null | grep -i 'sales manager' | head -n1)
+[ -n "$shortcut" ] || fail "no Start-menu shortcut in $start_menu"
+strings -el "$shortcut" | grep -qi 'vilkotti\.exe' || fail "the shortcut does not start vilkotti.exe"
+[ "$(reg_value "$uninstall_key" DisplayName)" = "Vilkotti sales manager" ] || fail "uninstall entry: DisplayName"
+[ "$(reg_value "$uninstall_key" DisplayVersion)" = "1.0.0" ] || fail "uninstall entry: DisplayVersion"
+[ "$(reg_value "$uninstall_key" Publisher)" = "Vilkotti" ] || fail "uninstall entry: Publisher"
+reg_value "$uninstall_key" DisplayIcon | grep -qi 'Vilkotti\\bin\\vilkotti\.exe' || fail "uninstall entry: DisplayIcon"
+echo "ok - the silent install puts the program, its shortcut and its uninstall entry in place"
+
+wine "C:\\Program Files\\Vilkotti\\bin\\vilkotti.exe" & app_pid=$!
+login=$(wait_window "Login to Vilkotti sales manager")
+sleep 0.5
+screenshot "$login" wine-installed-login
+focus_window "$login"
+xdotool key Escape
+expect_exit 0
+echo "ok - the installed program opens its sign-in dialog and leaves on Esc"
+
+printf 'kept secret\n' | wine "C:\\Program Files\\Vilkotti\\bin\\vilkotti-passwd.exe" \
+  || fail "the installed vilkotti-passwd.exe failed"
+wine "C:\\Program Files\\Vilkotti\\Uninstall.exe" /S || fail "the silent uninstall failed"
+wineserver -w # the uninstaller runs on from a copy of itself
+[ ! -e "$install_dir" ] || fail "the uninstall left $(find "$install_dir" | head -n 3)"
+[ -z "$(find "$start_menu" -name '*.lnk' 2>/dev/null)" ] || fail "the uninstall left the shortcut"
+wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstall left its entry"
+wine reg query 'HKLM\SOFTWARE\vilkotti\vilkotti\login' 2>/dev/null | grep -q argon2id \
+  || fail "the uninstall removed the administrator's password setting"
+echo "ok - the silent uninstall removes the files, the shortcut and the entry, and keeps the password setting"

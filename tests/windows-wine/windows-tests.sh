@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the whole program for Windows (the windows preset, on the static Qt and libsodium of
+# tools/windows-toolchain.sh) and runs its tests under Wine: in a fresh prefix in the build
+# folder, headless where a test opens no window, on a private Xvfb display (with openbox)
+# where one does. Every test that cannot run is a failure. Needs no terminal.
+#   tests/windows-wine/windows-tests.sh <source-dir>
+set -euo pipefail
+
+source_dir=$(cd "${1:?usage: windows-tests.sh <source-dir>}" && pwd)
+cd "$source_dir"
+. tests/windows-wine/wine-env.sh
+
+toolchain=$(tools/windows-toolchain.sh | tail -n 1)
+export VILKOTTI_WINDOWS_TOOLCHAIN=$toolchain
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+build=$source_dir/build/windows
+
+# A private display for the tests that open windows. Its window manager gives new windows the
+# keyboard focus, as a desktop does.
+scratch=$(mktemp -d)
+cleanup() {
+  for prefix in "$build/wineprefix" "$build/wineprefix-settings"; do
+    [ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  done
+  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+exec 7>"$scratch/displayfd"
+Xvfb -displayfd 7 -noreset -nolisten tcp -screen 0 1280x1024x24 >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$scratch/displayfd" ] && break
+  sleep 0.05
+done
+[ -s "$scratch/displayfd" ] || { echo "Xvfb did not start: $(cat "$scratch/xvfb.log")" >&2; exit 1; }
+export VILKOTTI_WINE_DISPLAY=":$(head -n1 "$scratch/displayfd")"
+DISPLAY=$VILKOTTI_WINE_DISPLAY openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+wm_pid=$!
+
+# Fresh prefixes every run, so that nothing an earlier run left in a registry counts: one for
+# the tests, with a default printer as a Windows machine has; a copy for the tests that write
+# the system settings (HKEY_LOCAL_MACHINE), so they cannot change what the others read.
+TIMEFORMAT='fresh Wine prefix: %Rs'
+time new_wine_prefix "$build/wineprefix"
+(unset DISPLAY; wine "$build/tests/windows-wine/add_test_printer.exe") || { echo "cannot add the test printer" >&2; exit 1; }
+wineserver -w
+rm -rf "$build/wineprefix-settings"
+cp -a "$build/wineprefix" "$build/wineprefix-settings"
+
+TIMEFORMAT='ctest --preset windows: %Rs'
+time ctest --preset windows --parallel "$(nproc)" </dev/null

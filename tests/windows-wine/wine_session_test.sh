@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# The real vilkotti.exe under Wine on a private Xvfb display (openbox as window manager), typed
+# into and clicked with xdotool as a person would: sign-in, pricing, a rejected quantity, the
+# About box and System Information through both registry places, Exit, the countdown reaching
+# zero, and vilkotti-passwd.exe setting a new password. Screenshots go to the artifacts folder.
+# Usage: wine_session_test.sh <build folder> <folder for screenshots>
+set -euo pipefail
+build=$1
+artifacts=$2
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$artifacts"
+rm -f "$artifacts"/*.png
+. "$here/wine-env.sh"
+source "$here/../e2e/x_session.sh"
+start_x_session
+openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+
+# A prefix of this test's own, copied from the fresh one of this run.
+[ -f "$build/wineprefix/.update-timestamp" ] || fail "no fresh Wine prefix in $build/wineprefix"
+cp -a "$build/wineprefix" "$scratch/prefix"
+wine_env "$scratch/prefix"
+trap 'stop_wine; stop_x_session' EXIT
+program=$build/vilkotti.exe
+probe=$build/tests/windows-wine/window_probe.exe
+
+# How Windows sees a window (owner, caption buttons), by its exact title.
+probe() { wine "$probe" "$1" 20 | tr -d '\r'; }
+# A crop of the order window's total price, to compare with crops of known totals.
+total_crop() {
+  import -window "$main" -crop 160x45+100+345 +repage "$scratch/$1.png" || fail "crop $1"
+}
+same() { [ "$(compare -metric AE "$scratch/$1.png" "$scratch/$2.png" null: 2>&1)" = 0 ]; }
+registry() { wine reg "$@" >/dev/null 2>&1; }
+
+sign_in() {
+  login=$(wait_window "Login to Vilkotti sales manager")
+  focus_window "$login"
+  xdotool type --delay 30 "$1"
+  xdotool key Return
+}
+
+# --- Sign-in: not on the taskbar, no caption buttons but close; wrong first, then right ------
+wine "$program" & app_pid=$!
+login=$(wait_window "Login to Vilkotti sales manager")
+style=$(probe "Login to Vilkotti sales manager")
+echo "sign-in window: $style"
+case "$style" in *owner=1*) ;; *) fail "the sign-in dialog has no owner, so it gets a taskbar button" ;; esac
+case "$style" in *appwindow=0*minimizebox=0*maximizebox=0*sizebox=0*) ;; *) fail "sign-in styles: $style" ;; esac
+screenshot "$login" wine-login
+sign_in wrong
+box=$(wait_window "Login")
+screenshot "$box" wine-login-wrong-password
+focus_window "$box"
+xdotool key Return
+sleep 0.5
+focus_window "$login"
+xdotool type --delay 30 "v" # the wrong text is selected, so this replaces it
+xdotool key Return
+main=$(wait_window "Vilkotti sales manager")
+focus_window "$main"
+sleep 0.5
+style=$(probe "Vilkotti sales manager")
+echo "order window: $style"
+case "$style" in *minimizebox=0*maximizebox=0*sizebox=0*) ;; *) fail "order window styles: $style" ;; esac
+screenshot "$main" wine-order-window
+echo "ok - a wrong password, then v, opens the order window; the sign-in is owned"
+
+# --- Pricing by keyboard (the size list has the focus) and by mouse (the extras) -------------
+total_crop small
+xdotool key Down Down Down # a giant vilkotti
+sleep 0.3
+total_crop giant
+same small giant && fail "choosing a giant vilkotti left the total as it was"
+xdotool mousemove --window "$main" 170 223 click 1 # Kanta
+sleep 0.3
+total_crop giant-kanta
+xdotool mousemove --window "$main" 170 247 click 1 # Vahattu
+sleep 0.3
+total_crop giant-both
+screenshot "$main" wine-order-giant-both-extras
+same giant giant-kanta && fail "ticking Kanta left the total as it was"
+same giant-kanta giant-both && fail "ticking Vahattu left the total as it was"
+xdotool mousemove --window "$main" 170 223 click 1 mousemove --window "$main" 170 247 click 1
+sleep 0.3
+total_crop giant-again
+same giant giant-again || fail "clearing both extras did not give the giant's total back"
+xdotool mousemove --window "$main" 100 189 click 1 # back into the size list
+sleep 0.3
+xdotool key Up Up Up
+sleep 0.3
+total_crop small-again
+same small small-again || fail "choosing a small vilkotti again did not give 100 back"
+echo "ok - sizes by keyboard and extras by mouse reprice the order, and back again"
+
+# --- A rejected quantity: the message, then the box holds 1 again ----------------------------
+xdotool mousemove --window "$main" 160 325 click 1 key End
+xdotool type --delay 30 "3"
+sleep 0.3
+total_crop thirteen
+same small thirteen && fail "quantity 13 left the total at 100"
+xdotool type --delay 30 "x"
+box=$(wait_window "Vilkotti Automation")
+screenshot "$box" wine-rejected-quantity
+focus_window "$box"
+xdotool key Return
+sleep 0.5
+total_crop reset
+same small reset || fail "after the rejected quantity the total is not the one for 1"
+echo "ok - a rejected quantity shows its message and resets the quantity to 1"
+
+# --- About, and System Information through each registry place -------------------------------
+focus_window "$main"
+xdotool key alt+h
+sleep 0.3
+xdotool key a
+about=$(wait_window "About Vivevavizadivivi")
+sleep 0.5
+screenshot "$about" wine-about
+style=$(probe "About Vivevavizadivivi")
+case "$style" in *owner=1*minimizebox=0*maximizebox=0*) ;; *) fail "About styles: $style" ;; esac
+
+xdotool key alt+s # neither registry place is set in a fresh prefix
+box=$(wait_window "Vilkotti Automation")
+screenshot "$box" wine-sysinfo-unavailable
+focus_window "$box"
+xdotool key Return
+sleep 0.3
+echo "ok - with neither registry place, System Information is unavailable"
+
+sysinfo_starts() {
+  focus_window "$about"
+  xdotool key alt+s
+  local window
+  window=$(wait_window "$1")
+  screenshot "$window" "$2"
+  xdotool windowclose "$window" 2>/dev/null || true
+  wine taskkill /f /im msinfo32.exe >/dev/null 2>&1 || true
+  sleep 0.5
+}
+registry add 'HKLM\SOFTWARE\Microsoft\Shared Tools\MSINFO' /v PATH /t REG_SZ \
+  /d 'C:\windows\system32\msinfo32.exe' /f
+sysinfo_starts "About System Information" wine-sysinfo-first-place
+echo "ok - System Information starts from the first registry place"
+registry delete 'HKLM\SOFTWARE\Microsoft\Shared Tools\MSINFO' /f
+registry add 'HKLM\SOFTWARE\Microsoft\Shared Tools Location' /v MSINFO /t REG_SZ \
+  /d 'C:\windows\system32' /f
+sysinfo_starts "About System Information" wine-sysinfo-second-place
+echo "ok - System Information starts from the second registry place"
+
+focus_window "$about"
+xdotool key Return
+sleep 0.5
+xdotool search --onlyvisible --name "^About Vivevavizadivivi\$" >/dev/null && fail "Enter left the About box open"
+focus_window "$main"
+xdotool key alt+f
+sleep 0.3
+xdotool key x
+expect_exit 0
+echo "ok - File > Exit ends the program"
+
+# --- The countdown reaching zero (shortened), then the program ends ---------------------------
+VILKOTTI_COUNTDOWN_INTERVAL_MS=10 wine "$program" & app_pid=$!
+sign_in v
+box=$(wait_window "Vilkotti Automation")
+screenshot "$box" wine-out-of-stock
+focus_window "$box"
+xdotool key Return
+expect_exit 0
+echo "ok - the stock runs out, the message is shown and the program ends"
+
+# --- vilkotti-passwd.exe from a pipe: the new password works, v no longer does --------------
+printf 'new secret\n' | wine "$build/vilkotti-passwd.exe" || fail "vilkotti-passwd.exe failed"
+wine reg query 'HKLM\SOFTWARE\vilkotti\vilkotti\login' 2>/dev/null | grep -q 'argon2id' \
+  || fail "no Argon2id hash in HKEY_LOCAL_MACHINE after vilkotti-passwd.exe"
+wine "$program" & app_pid=$!
+sign_in v
+box=$(wait_window "Login")
+focus_window "$box"
+xdotool key Return
+sleep 0.5
+focus_window "$login"
+xdotool type --delay 30 "new secret"
+xdotool key Return
+main=$(wait_window "Vilkotti sales manager")
+focus_window "$main"
+xdotool key alt+f
+sleep 0.3
+xdotool key x
+expect_exit 0
+echo "ok - vilkotti-passwd.exe sets the password in HKEY_LOCAL_MACHINE: v is refused, the new one works"
