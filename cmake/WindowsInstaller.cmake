@@ -8,7 +8,9 @@ set(CPACK_PACKAGE_VENDOR "Vilkotti")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}: live order pricing")
 set(CPACK_SYSTEM_NAME win64) # vilkotti-1.0.0-win64.exe
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "Vilkotti")
-set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Vilkotti")
+# The installer keeps its own key under Software\Vilkotti and its uninstaller deletes it: it
+# must not be Software\vilkotti\vilkotti, where the administrator's password setting lives.
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_EXECUTABLES "vilkotti;${PROJECT_DESCRIPTION}")
 set(CPACK_STRIP_FILES ON)
 

@@ -22,8 +22,8 @@ trap 'stop_wine; stop_x_session' EXIT
 
 drive_c=$WINEPREFIX/drive_c
 install_dir="$drive_c/Program Files/Vilkotti"
-start_menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vilkotti"
-uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vilkotti'
+start_menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vilkotti sales manager"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vilkotti sales manager'
 reg_value() { wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"; }
 
 echo "installer: $(du -h "$installer" | cut -f1), $(file -b "$installer" | cut -d, -f1)"
@@ -33,8 +33,8 @@ wineserver -w
 [ -f "$install_dir/bin/vilkotti.exe" ] || fail "no Program Files\\Vilkotti\\bin\\vilkotti.exe"
 [ -f "$install_dir/bin/vilkotti-passwd.exe" ] || fail "no vilkotti-passwd.exe"
 [ -f "$install_dir/Uninstall.exe" ] || fail "no uninstaller"
-shortcut=$(find "$start_menu" -name '*.lnk' 2>/dev/null | grep -i 'sales manager' | head -n1)
-[ -n "$shortcut" ] || fail "no Start-menu shortcut in $start_menu"
+shortcut="$start_menu/Vilkotti sales manager.lnk"
+[ -f "$shortcut" ] || fail "no Start-menu shortcut $shortcut"
 strings -el "$shortcut" | grep -qi 'vilkotti\.exe' || fail "the shortcut does not start vilkotti.exe"
 [ "$(reg_value "$uninstall_key" DisplayName)" = "Vilkotti sales manager" ] || fail "uninstall entry: DisplayName"
 [ "$(reg_value "$uninstall_key" DisplayVersion)" = "1.0.0" ] || fail "uninstall entry: DisplayVersion"
