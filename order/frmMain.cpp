@@ -156,12 +156,14 @@ void frmMain::TextMaara_Change()
     const std::string text = ui->TextMaara->text().toStdString();
     switch (order::quantityTextChanged(order, text, numberFormat)) {
     case order::QuantityOutcome::Accepted:
+        quantityOverflows = false;
         refreshTotal();
         break;
     case order::QuantityOutcome::Ignored:
         break;
     case order::QuantityOutcome::Overflow:
-        ui->LabelHinta->setText(tr("Overflow"));
+        quantityOverflows = true;
+        refreshTotal();
         break;
     case order::QuantityOutcome::Rejected:
         toolkit::msgBox(
@@ -173,7 +175,8 @@ void frmMain::TextMaara_Change()
 
 void frmMain::refreshTotal()
 {
-    const std::optional<std::string> text = order::totalText(order);
+    const std::optional<std::string> text
+        = quantityOverflows ? std::nullopt : order::totalText(order);
     ui->LabelHinta->setText(text ? QString::fromStdString(*text) : tr("Overflow"));
 }
 

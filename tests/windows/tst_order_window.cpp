@@ -32,6 +32,7 @@ private slots:
     void emptyThenLetterResetsToOne();
     void rejectedQuantityShowsARealMessageBox();
     void overflowShowsOverflowUntilATotalCanBeShown();
+    void quantityOutside16BitsKeepsOverflowUntilOneFits();
     void choicesThatDoNotPrice();
     void freeTextInTheSizeBoxIsNoChoice();
     void tabOrderWraps();
@@ -204,15 +205,45 @@ void tst_OrderWindow::overflowShowsOverflowUntilATotalCanBeShown()
     control<QCheckBox>("CheckLisa2")->setChecked(false); // 450 x 60 fits again
     QCOMPARE(total(), QStringLiteral("27000"));
     QCOMPARE(window->orderState().Lisa2Hinta, 0);
-
-    typeQuantity(QStringLiteral("\b\b40000")); // the conversion itself overflows
-    QCOMPARE(total(), QStringLiteral("Overflow"));
-    QCOMPARE(window->orderState().Maara, 4000); // keeps the last quantity that fitted
-    control<QComboBox>("ComboTyyppi")->setCurrentIndex(0);
-    QCOMPARE(total(), QStringLiteral("Overflow")); // 150 x 4000
-    typeQuantity(QStringLiteral("\b\b\b\b\b2"));
-    QCOMPARE(total(), QStringLiteral("300"));
     QVERIFY(messages.seen.isEmpty());
+}
+
+// A quantity text outside 16 bits leaves Maara at its old value: no size or extra may then
+// show the total of that old quantity beside a box that reads 40000.
+void tst_OrderWindow::quantityOutside16BitsKeepsOverflowUntilOneFits()
+{
+    RecordingMessages messages;
+    quantity()->setText(QStringLiteral("2"));
+    QCOMPARE(total(), QStringLiteral("200"));
+    quantity()->setText(QStringLiteral("40000")); // pasted
+    QCOMPARE(total(), QStringLiteral("Overflow"));
+    QTest::mouseClick(control<QCheckBox>("CheckLisa1"), Qt::LeftButton);
+    QCOMPARE(total(), QStringLiteral("Overflow"));
+    control<QComboBox>("ComboTyyppi")->setCurrentIndex(1);
+    QCOMPARE(total(), QStringLiteral("Overflow"));
+    const order::OrderState& state = window->orderState();
+    QCOMPARE(state.Maara, 2);
+    QCOMPARE(state.TyyppiHinta, 200); // the choices themselves still count
+    QCOMPARE(state.Lisa1Hinta, 50);
+
+    quantity()->clear(); // an empty box changes nothing, the overflow included
+    QCOMPARE(total(), QStringLiteral("Overflow"));
+    QTest::mouseClick(control<QCheckBox>("CheckLisa2"), Qt::LeftButton);
+    QCOMPARE(total(), QStringLiteral("Overflow"));
+    quantity()->setText(QStringLiteral("-1e9"));
+    QCOMPARE(total(), QStringLiteral("Overflow"));
+
+    quantity()->setText(QStringLiteral("3")); // the next quantity that fits is priced
+    QCOMPARE(total(), QStringLiteral("1050"));
+    QTest::mouseClick(control<QCheckBox>("CheckLisa2"), Qt::LeftButton);
+    QCOMPARE(total(), QStringLiteral("750"));
+    QVERIFY(messages.seen.isEmpty());
+
+    quantity()->setText(QStringLiteral("99999"));
+    typeQuantity(QStringLiteral("x")); // rejected: the message, then the box reads 1 again
+    QCOMPARE(messages.seen.size(), 1);
+    QCOMPARE(quantity()->text(), QStringLiteral("1"));
+    QCOMPARE(total(), QStringLiteral("250"));
 }
 
 void tst_OrderWindow::choicesThatDoNotPrice()
