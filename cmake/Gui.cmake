@@ -13,6 +13,8 @@ add_library(vilkotti_gui STATIC
     toolkit/image_list.cpp
     toolkit/modal_dialogs.h
     toolkit/modal_dialogs.cpp
+    toolkit/combo_box.h
+    toolkit/combo_box.cpp
     toolkit/twips.h
     startup/Module1.h
     startup/Module1.cpp

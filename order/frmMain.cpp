@@ -5,6 +5,7 @@
 #include "about/frmAbout.h"
 #include "order/status_panels.h"
 #include "toolkit/application.h"
+#include "toolkit/combo_box.h"
 #include "toolkit/loaded_windows.h"
 #include "toolkit/message_box.h"
 #include "toolkit/modal_dialogs.h"
@@ -72,6 +73,7 @@ frmMain::frmMain(QWidget* parent)
     for (int i = 0; i < ui->ComboTyyppi->count(); ++i)
         ui->ComboTyyppi->setItemData(i, i);
     ui->ComboTyyppi->setCurrentIndex(-1);
+    toolkit::makeTextPartFree(ui->ComboTyyppi); // typing in it is no choice of a size
     // The size box's text part is what takes the focus, so a screen reader announces its name.
     ui->ComboTyyppi->lineEdit()->setAccessibleName(ui->ComboTyyppi->accessibleName());
     layout()->setSizeConstraint(QLayout::SetFixedSize);

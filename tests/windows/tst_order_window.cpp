@@ -2,6 +2,7 @@
 #include "order/frmMain.h"
 #include "window_test_support.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using testing_support::MessageBoxAnswerer;
@@ -34,7 +36,9 @@ private slots:
     void overflowShowsOverflowUntilATotalCanBeShown();
     void quantityOutside16BitsKeepsOverflowUntilOneFits();
     void choicesThatDoNotPrice();
+    void freeTextInTheSizeBoxIsNoChoice_data();
     void freeTextInTheSizeBoxIsNoChoice();
+    void choosingFromTheSizeListPrices();
     void tabOrderWraps();
 
 private:
@@ -259,18 +263,78 @@ void tst_OrderWindow::choicesThatDoNotPrice()
     QVERIFY(messages.seen.isEmpty());
 }
 
+void tst_OrderWindow::freeTextInTheSizeBoxIsNoChoice_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("ending");
+    const QStringList texts {QStringLiteral("a small vilkotti"), // an item's exact text
+        QStringLiteral("A MEDIUM VILKOTTI"), // another item in other case
+        QStringLiteral("a b"), QStringLiteral("a"), // prefixes of items
+        QStringLiteral("a huge one")}; // no item at all
+    const QStringList endings {
+        QStringLiteral("Return"), QStringLiteral("Tab"), QStringLiteral("click elsewhere")};
+    for (const QString& typed : texts) {
+        for (const QString& ending : endings)
+            QTest::addRow("%s, %s", qPrintable(typed), qPrintable(ending)) << typed << ending;
+    }
+}
+
+// Whatever is typed into the text part, and however the typing ends, the chosen size and
+// the total stay; the text stays as typed, not completed to an item.
 void tst_OrderWindow::freeTextInTheSizeBoxIsNoChoice()
 {
+    QFETCH(QString, typed);
+    QFETCH(QString, ending);
     auto* combo = control<QComboBox>("ComboTyyppi");
-    combo->setCurrentIndex(2);
-    QCOMPARE(total(), QStringLiteral("300"));
+    combo->setCurrentIndex(3);
+    QCOMPARE(total(), QStringLiteral("400"));
+    QSignalSpy chosen(combo, &QComboBox::currentIndexChanged);
     combo->setFocus();
     combo->lineEdit()->selectAll();
-    QTest::keyClicks(combo, QStringLiteral("a huge one"));
-    QTest::keyClick(combo, Qt::Key_Return);
-    QCOMPARE(total(), QStringLiteral("300"));
-    QCOMPARE(window->orderState().TyyppiHinta, 300);
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    QCOMPARE(combo->lineEdit()->text(), typed);
+
+    if (ending == QLatin1String("Return")) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else if (ending == QLatin1String("Tab")) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control<QRadioButton>("OptionLisa1"));
+    } else {
+        auto* customer = control<QPlainTextEdit>("TextTilaaja");
+        QTest::mouseClick(customer->viewport(), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), customer);
+    }
+    QCOMPARE(chosen.count(), 0);
+    QCOMPARE(combo->currentIndex(), 3);
+    QCOMPARE(total(), QStringLiteral("400"));
+    QCOMPARE(window->orderState().TyyppiHinta, 400);
+    QCOMPARE(combo->lineEdit()->text(), typed);
     QCOMPARE(combo->count(), 4); // nothing was added to the list
+}
+
+// Choosing from the list still prices: by mouse, and with the arrow keys after free text.
+void tst_OrderWindow::choosingFromTheSizeListPrices()
+{
+    auto* combo = control<QComboBox>("ComboTyyppi");
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    QTRY_VERIFY(list->isVisible());
+    const QRect medium = list->visualRect(list->model()->index(1, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, medium.center());
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(combo->currentIndex(), 1);
+    QCOMPARE(total(), QStringLiteral("200"));
+
+    combo->setFocus();
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("a giant vilkotti"));
+    QCOMPARE(total(), QStringLiteral("200"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(combo->currentIndex(), 2);
+    QCOMPARE(combo->lineEdit()->text(), QStringLiteral("a big vilkotti"));
+    QCOMPARE(total(), QStringLiteral("300"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(total(), QStringLiteral("200"));
 }
 
 void tst_OrderWindow::tabOrderWraps()
