@@ -15,6 +15,8 @@ add_library(vilkotti_gui STATIC
     toolkit/modal_dialogs.cpp
     toolkit/combo_box.h
     toolkit/combo_box.cpp
+    toolkit/option_tab_stop.h
+    toolkit/option_tab_stop.cpp
     toolkit/twips.h
     startup/Module1.h
     startup/Module1.cpp

@@ -9,6 +9,7 @@
 #include "toolkit/loaded_windows.h"
 #include "toolkit/message_box.h"
 #include "toolkit/modal_dialogs.h"
+#include "toolkit/option_tab_stop.h"
 #include "ui_frmMain.h"
 
 #include <QCloseEvent>
@@ -74,6 +75,7 @@ frmMain::frmMain(QWidget* parent)
         ui->ComboTyyppi->setItemData(i, i);
     ui->ComboTyyppi->setCurrentIndex(-1);
     toolkit::makeTextPartFree(ui->ComboTyyppi); // typing in it is no choice of a size
+    toolkit::makeSelectedOptionTheTabStop({ui->OptionLisa1, ui->OptionLisa2});
     // The size box's text part is what takes the focus, so a screen reader announces its name.
     ui->ComboTyyppi->lineEdit()->setAccessibleName(ui->ComboTyyppi->accessibleName());
     layout()->setSizeConstraint(QLayout::SetFixedSize);

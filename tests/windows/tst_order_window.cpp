@@ -3,6 +3,7 @@
 #include "window_test_support.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,6 +40,9 @@ private slots:
     void freeTextInTheSizeBoxIsNoChoice_data();
     void freeTextInTheSizeBoxIsNoChoice();
     void choosingFromTheSizeListPrices();
+    void optionPairStopIsTheSelectedButton_data();
+    void optionPairStopIsTheSelectedButton();
+    void optionPressedButNotSelectedIsNoStop();
     void tabOrderWraps();
 
 private:
@@ -335,6 +339,75 @@ void tst_OrderWindow::choosingFromTheSizeListPrices()
     QCOMPARE(total(), QStringLiteral("300"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     QCOMPARE(total(), QStringLiteral("200"));
+}
+
+void tst_OrderWindow::optionPairStopIsTheSelectedButton_data()
+{
+    QTest::addColumn<QString>("how");
+    for (const char* how : {"mouse", "arrow key", "code", "screen reader"})
+        QTest::newRow(how) << QString::fromLatin1(how);
+}
+
+// The pair is one tab stop, and Tab and Shift+Tab land on its selected button whichever way
+// it was selected.
+void tst_OrderWindow::optionPairStopIsTheSelectedButton()
+{
+    QFETCH(QString, how);
+    auto* combo = control<QComboBox>("ComboTyyppi");
+    auto* kaiverrettu = control<QRadioButton>("OptionLisa1");
+    auto* koverrettu = control<QRadioButton>("OptionLisa2");
+    auto select = [&](QRadioButton* button, Qt::Key arrow) {
+        if (how == QLatin1String("mouse")) {
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else if (how == QLatin1String("arrow key")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // onto the pair
+            QTest::keyClick(QApplication::focusWidget(), arrow);
+        } else if (how == QLatin1String("code")) {
+            button->setChecked(true);
+        } else {
+            QAccessibleActionInterface* actions
+                = QAccessible::queryAccessibleInterface(button)->actionInterface();
+            QVERIFY(actions && !actions->actionNames().isEmpty());
+            actions->doAction(actions->actionNames().first()); // selects without focusing
+        }
+        QVERIFY(button->isChecked());
+    };
+    auto expectStop = [&](QRadioButton* stop) {
+        combo->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), stop);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control<QCheckBox>("CheckLisa1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), stop);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(combo->hasFocus());
+    };
+
+    combo->setFocus();
+    select(koverrettu, Qt::Key_Down);
+    expectStop(koverrettu);
+    combo->setFocus();
+    select(kaiverrettu, Qt::Key_Up);
+    expectStop(kaiverrettu);
+    QCOMPARE(total(), QStringLiteral("100"));
+}
+
+// Pressing a button and letting go elsewhere focuses it without selecting it; once the focus
+// has left, the stop is the selected button again.
+void tst_OrderWindow::optionPressedButNotSelectedIsNoStop()
+{
+    auto* kaiverrettu = control<QRadioButton>("OptionLisa1");
+    auto* koverrettu = control<QRadioButton>("OptionLisa2");
+    koverrettu->setChecked(true);
+    QTest::mousePress(kaiverrettu, Qt::LeftButton);
+    QTest::mouseRelease(kaiverrettu, Qt::LeftButton, {}, QPoint(-20, -20));
+    QVERIFY(kaiverrettu->hasFocus());
+    QVERIFY(koverrettu->isChecked());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), control<QCheckBox>("CheckLisa1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), koverrettu);
 }
 
 void tst_OrderWindow::tabOrderWraps()
