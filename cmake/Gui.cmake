@@ -17,6 +17,10 @@ add_library(vilkotti_gui STATIC
     toolkit/combo_box.cpp
     toolkit/option_tab_stop.h
     toolkit/option_tab_stop.cpp
+    toolkit/password_accessibility.h
+    toolkit/password_accessibility.cpp
+    toolkit/assistive_caption.h
+    toolkit/assistive_caption.cpp
     toolkit/twips.h
     startup/Module1.h
     startup/Module1.cpp

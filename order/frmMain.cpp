@@ -5,6 +5,7 @@
 #include "about/frmAbout.h"
 #include "order/status_panels.h"
 #include "toolkit/application.h"
+#include "toolkit/assistive_caption.h"
 #include "toolkit/combo_box.h"
 #include "toolkit/loaded_windows.h"
 #include "toolkit/message_box.h"
@@ -78,6 +79,9 @@ frmMain::frmMain(QWidget* parent)
     toolkit::makeSelectedOptionTheTabStop({ui->OptionLisa1, ui->OptionLisa2});
     // The size box's text part is what takes the focus, so a screen reader announces its name.
     ui->ComboTyyppi->lineEdit()->setAccessibleName(ui->ComboTyyppi->accessibleName());
+    // Its caption is the title of the frame it lies over, which Qt does not relate to it, and on
+    // Linux Qt names a combo box by its current item: the caption comes to it as a label.
+    toolkit::captionForAssistiveTools(ui->ComboTyyppi, ui->FrameTyyppi->title());
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     // The focus chain is a ring; start it at the size list rather than at the first
     // focusable child the window happens to have.
