@@ -38,7 +38,10 @@ def check(condition, message):
 
 def enable_accessibility_bus():
     """Asks the session bus for the AT-SPI bus and switches assistive technologies on."""
-    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    try:
+        session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    except GLib.Error as error:
+        raise Failed("no session D-Bus: %s" % error.message)
     deadline = time.monotonic() + 20
     while True:
         try:

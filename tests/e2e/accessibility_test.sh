@@ -12,7 +12,6 @@ source "$here/x_session.sh"
 start_x_session
 
 stop_accessibility_bus() {
-  [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
   [ -n "${a11y_pid:-}" ] && kill "$a11y_pid" 2>/dev/null
   [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
   stop_x_session
