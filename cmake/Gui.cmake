@@ -14,6 +14,14 @@ add_library(vilkotti_gui STATIC
     toolkit/modal_dialogs.h
     toolkit/modal_dialogs.cpp
     toolkit/native_dialogs.h
+    toolkit/combo_box.h
+    toolkit/combo_box.cpp
+    toolkit/option_tab_stop.h
+    toolkit/option_tab_stop.cpp
+    toolkit/password_accessibility.h
+    toolkit/password_accessibility.cpp
+    toolkit/assistive_caption.h
+    toolkit/assistive_caption.cpp
     toolkit/twips.h
     startup/Module1.h
     startup/Module1.cpp

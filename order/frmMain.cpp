@@ -5,9 +5,12 @@
 #include "about/frmAbout.h"
 #include "order/status_panels.h"
 #include "toolkit/application.h"
+#include "toolkit/assistive_caption.h"
+#include "toolkit/combo_box.h"
 #include "toolkit/loaded_windows.h"
 #include "toolkit/message_box.h"
 #include "toolkit/modal_dialogs.h"
+#include "toolkit/option_tab_stop.h"
 #include "ui_frmMain.h"
 
 #include <QCloseEvent>
@@ -82,8 +85,13 @@ frmMain::frmMain(QWidget* parent)
     for (int i = 0; i < ui->ComboTyyppi->count(); ++i)
         ui->ComboTyyppi->setItemData(i, i);
     ui->ComboTyyppi->setCurrentIndex(-1);
+    toolkit::makeTextPartFree(ui->ComboTyyppi); // typing in it is no choice of a size
+    toolkit::makeSelectedOptionTheTabStop({ui->OptionLisa1, ui->OptionLisa2});
     // The size box's text part is what takes the focus, so a screen reader announces its name.
     ui->ComboTyyppi->lineEdit()->setAccessibleName(ui->ComboTyyppi->accessibleName());
+    // Its caption is the title of the frame it lies over, which Qt does not relate to it, and on
+    // Linux Qt names a combo box by its current item: the caption comes to it as a label.
+    toolkit::captionForAssistiveTools(ui->ComboTyyppi, ui->FrameTyyppi->title());
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     // The focus chain is a ring; start it at the size list rather than at the first
     // focusable child the window happens to have.
@@ -166,12 +174,14 @@ void frmMain::TextMaara_Change()
     const std::string text = ui->TextMaara->text().toStdString();
     switch (order::quantityTextChanged(order, text, numberFormat)) {
     case order::QuantityOutcome::Accepted:
+        quantityOverflows = false;
         refreshTotal();
         break;
     case order::QuantityOutcome::Ignored:
         break;
     case order::QuantityOutcome::Overflow:
-        ui->LabelHinta->setText(tr("Overflow"));
+        quantityOverflows = true;
+        refreshTotal();
         break;
     case order::QuantityOutcome::Rejected:
         toolkit::msgBox(
@@ -183,7 +193,8 @@ void frmMain::TextMaara_Change()
 
 void frmMain::refreshTotal()
 {
-    const std::optional<std::string> text = order::totalText(order);
+    const std::optional<std::string> text
+        = quantityOverflows ? std::nullopt : order::totalText(order);
     ui->LabelHinta->setText(text ? QString::fromStdString(*text) : tr("Overflow"));
 }
 

@@ -53,6 +53,9 @@ private:
 
     std::unique_ptr<Ui::frmMain> ui;
     order::OrderState order;
+    // The quantity text is a number outside 16 bits: Maara keeps its old value, so no total can
+    // be shown until a text that fits. An empty text changes nothing, this included.
+    bool quantityOverflows = false;
     order::NumberFormat numberFormat;
     toolkit::ImageList imlIcons;
     QTimer millennium;

@@ -21,9 +21,10 @@ struct DecimalNumber
 // clamping keeps the point arithmetic far from int64 limits however long the text.
 constexpr std::int64_t kExponentClamp = std::int64_t {1} << 40;
 
-bool isBlank(char c)
+// Blanks, tabs and line ends: a text pasted from a spreadsheet cell brings its line end along.
+bool isWhiteSpace(char c)
 {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 bool isDigit(char c)
 {
@@ -60,11 +61,11 @@ private:
     std::string_view m_rest;
 };
 
-std::string_view trimBlanks(std::string_view text)
+std::string_view trimWhiteSpace(std::string_view text)
 {
-    while (!text.empty() && isBlank(text.front()))
+    while (!text.empty() && isWhiteSpace(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
+    while (!text.empty() && isWhiteSpace(text.back()))
         text.remove_suffix(1);
     return text;
 }
@@ -79,13 +80,14 @@ bool takeSign(Scanner& in, const NumberFormat& format)
     return false;
 }
 
-// Grammar: blanks? sign? mantissa exponent? blanks?, where the mantissa is digits with
-// group separators only between two digits of the whole part, then optionally the
-// decimal separator and fraction digits; at least one digit in all. The exponent is
-// e or E, an optional sign and at least one digit.
+// Grammar: space? sign? mantissa exponent? space?, where the mantissa is the whole part,
+// then optionally the decimal separator and fraction digits, with at least one digit in all.
+// Group separators stand only in the whole part, where the locale puts them: after the first
+// one to three digits and then after every three, so "2,5" in English is no 25. The exponent
+// is e or E, an optional sign and at least one digit.
 std::optional<DecimalNumber> parse(std::string_view text, const NumberFormat& format)
 {
-    Scanner in(trimBlanks(text));
+    Scanner in(trimWhiteSpace(text));
     // A locale whose group and decimal separators coincide would be ambiguous: no groups.
     const std::string_view group = format.groupSeparator == format.decimalSeparator
         ? std::string_view {}
@@ -97,17 +99,27 @@ std::optional<DecimalNumber> parse(std::string_view text, const NumberFormat& fo
     std::string digits;
     digits.reserve(text.size());
     std::int64_t wholeDigits = 0;
+    std::int64_t digitsInGroup = 0; // since the start of the whole part or the last separator
+    bool grouped = false;
     while (true) {
         if (in.peekDigit()) {
             digits += in.takeChar();
             ++wholeDigits;
-        } else if (wholeDigits > 0 && in.take(group)) {
-            if (!in.peekDigit())
-                return std::nullopt; // trailing, doubled, or before the decimal separator
+            ++digitsInGroup;
+        } else if (in.peek(group)) {
+            const bool groupComplete
+                = grouped ? digitsInGroup == 3 : digitsInGroup >= 1 && digitsInGroup <= 3;
+            if (!groupComplete)
+                return std::nullopt;
+            in.take(group);
+            grouped = true;
+            digitsInGroup = 0;
         } else {
             break;
         }
     }
+    if (grouped && digitsInGroup != 3)
+        return std::nullopt; // a short last group, or a separator with no digits after it
     if (in.take(format.decimalSeparator)) {
         while (in.peekDigit())
             digits += in.takeChar();

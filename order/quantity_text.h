@@ -22,9 +22,9 @@ struct NumberFormat
 
 enum class QuantityError { NotNumeric, OutOfRange };
 
-// True when the text reads as a number: optional blanks around it, an optional sign,
-// digits (with group separators where the locale has them), the decimal separator with
-// a fraction, an exponent.
+// True when the text reads as a number: optional white space around it (blanks, tabs, line
+// ends), an optional sign, digits (in the whole part grouped by threes with the locale's group
+// separator, or not at all), the decimal separator with a fraction, an exponent.
 bool isNumeric(std::string_view text, const NumberFormat& format);
 
 // The nearest 16-bit whole number (halves to even), or why there is none.

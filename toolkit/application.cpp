@@ -1,6 +1,8 @@
 // Application-wide set-up shared by the program and its tests.
 #include "toolkit/application.h"
 
+#include "toolkit/password_accessibility.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QImageReader>
@@ -38,6 +40,8 @@ void setUpApplication()
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
         {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+
+    maskPasswordsForAssistiveTools();
 }
 
 QFont formFont()

@@ -12,7 +12,8 @@ namespace toolkit {
 // Title of message boxes that give none of their own.
 inline constexpr auto kApplicationTitle = "Vilkotti Automation";
 
-// Loads the resources, names the application, sets its icon and the font substitutes.
+// Loads the resources, names the application, sets its icon and the font substitutes, and
+// keeps password characters from assistive tools.
 // Call once, after the QApplication exists.
 void setUpApplication();
 

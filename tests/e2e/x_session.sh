@@ -1,15 +1,19 @@
-# Helpers for driving the program on a private Xvfb display; sourced by the e2e scripts.
-# Needs: Xvfb, xdotool, ImageMagick's import.
+# Helpers for driving the program on a private Xvfb display under the openbox window manager;
+# sourced by the X-based test scripts. Needs: Xvfb, openbox, xdotool, ImageMagick's import.
 
-# Starts Xvfb on a free display and exports DISPLAY, with private runtime and user settings
-# folders. The sessions type the shipped password, so this machine's administrator must not
-# have set another one in /etc/xdg/vilkotti.
+x_session_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# Starts Xvfb on a free display and exports DISPLAY, with private runtime, settings and cache
+# folders, then openbox on it. The sessions type the shipped password, so this machine's
+# administrator must not have set another one in /etc/xdg/vilkotti.
 start_x_session() {
   scratch=$(mktemp -d)
   mkdir -p "$scratch/runtime" "$scratch/xdg"
   chmod 700 "$scratch/runtime"
-  export XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_DIRS="$scratch/xdg" XDG_CONFIG_HOME="$scratch/home"
+  export XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_DIRS="$scratch/xdg" \
+    XDG_CONFIG_HOME="$scratch/home" XDG_CACHE_HOME="$scratch/cache" XDG_DATA_HOME="$scratch/data"
   unset QT_QPA_PLATFORM
+  trap stop_x_session EXIT
   exec 7> "$scratch/displayfd"
   Xvfb -displayfd 7 -noreset -nolisten tcp -screen 0 1024x768x24 >"$scratch/xvfb.log" 2>&1 &
   xvfb_pid=$!
@@ -18,13 +22,30 @@ start_x_session() {
     [ -s "$scratch/displayfd" ] && break
     sleep 0.05
   done
+  [ -s "$scratch/displayfd" ] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
   export DISPLAY=":$(head -n1 "$scratch/displayfd")"
-  trap stop_x_session EXIT
+  start_window_manager
+}
+
+# openbox gives new windows the focus and keeps a modal box in front of its window; it says
+# it is managing the screen by running its start-up command.
+start_window_manager() {
+  openbox --sm-disable --config-file "$x_session_dir/openbox-rc.xml" \
+    --startup "touch $scratch/wm-ready" >"$scratch/openbox.log" 2>&1 &
+  wm_pid=$!
+  local i
+  for i in $(seq 100); do
+    [ -e "$scratch/wm-ready" ] && return
+    kill -0 "$wm_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  fail "openbox did not start: $(cat "$scratch/openbox.log")"
 }
 
 stop_x_session() {
   [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
-  kill "$xvfb_pid" 2>/dev/null
+  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$scratch"
 }
@@ -41,7 +62,7 @@ wait_window() {
   echo "$id"
 }
 
-# Gives the window the keyboard focus (there is no window manager to do it).
+# Gives the window the keyboard focus, as a click on it would.
 focus_window() {
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
   sleep 0.2

@@ -1,6 +1,7 @@
 // Fuzz target: any bytes as the quantity text, in point-decimal and comma-decimal number
 // formats, through the text rule and the total. Accepted texts must give the nearest whole
-// number to what the C library reads, and every total must be the checked 16-bit one.
+// number to what the C library reads, group their whole part by threes, read the same with
+// white space and line ends around them, and every total must be the checked 16-bit one.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -62,6 +63,53 @@ double referenceValue(std::string_view text, const order::NumberFormat& format)
     return value;
 }
 
+bool isWhiteSpace(char c)
+{
+    return std::string_view(" \t\n\r\v\f").find(c) != std::string_view::npos;
+}
+
+bool takeToken(std::string_view& text, std::string_view token)
+{
+    if (token.empty() || !text.starts_with(token))
+        return false;
+    text.remove_prefix(token.size());
+    return true;
+}
+
+// A numeric text either has no group separator, or its whole part is exactly its digits
+// regrouped by threes from the right; no separator stands after the whole part.
+bool groupsByThrees(std::string_view text, const order::NumberFormat& format)
+{
+    const std::string_view group = format.groupSeparator;
+    if (group.empty() || group == format.decimalSeparator || text.find(group) == text.npos)
+        return true;
+    while (!text.empty() && isWhiteSpace(text.front()))
+        text.remove_prefix(1);
+    if (!takeToken(text, format.minusSign) && !takeToken(text, "-")
+        && !takeToken(text, format.plusSign))
+        takeToken(text, "+");
+    std::string whole;
+    std::string digits;
+    while (!text.empty()) {
+        if (text.front() >= '0' && text.front() <= '9') {
+            whole += text.front();
+            digits += text.front();
+            text.remove_prefix(1);
+        } else if (takeToken(text, group)) {
+            whole += group;
+        } else {
+            break;
+        }
+    }
+    std::string regrouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            regrouped += group;
+        regrouped += digits[i];
+    }
+    return whole == regrouped && text.find(group) == text.npos;
+}
+
 std::size_t digitCount(std::string_view text)
 {
     return static_cast<std::size_t>(
@@ -100,6 +148,18 @@ void checkFormat(std::string_view text, const order::NumberFormat& format)
     const auto quantity = order::toQuantity(text, format);
     const bool numeric = order::isNumeric(text, format);
     const auto outcome = order::quantityTextChanged(state, text, format);
+
+    FUZZ_CHECK(!numeric || groupsByThrees(text, format));
+    if (!text.empty()) {
+        // As pasted from a spreadsheet cell: the white space around changes nothing.
+        const std::string pasted = "\n\t" + std::string(text) + " \r\n\v\f";
+        FUZZ_CHECK(order::toQuantity(pasted, format) == quantity);
+    }
+    if (numeric) {
+        // Two numbers on two lines are no number.
+        const std::string twoLines = std::string(text) + "\n" + std::string(text);
+        FUZZ_CHECK(!order::isNumeric(twoLines, format));
+    }
 
     if (const auto* value = std::get_if<std::int16_t>(&quantity)) {
         FUZZ_CHECK(numeric);

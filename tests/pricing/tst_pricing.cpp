@@ -40,9 +40,12 @@ TEST(QuantityText, NumericForms)
         {"2.5", &kEnglish, true}, {".5", &kEnglish, true}, {"5.", &kEnglish, true},
         {"-.5", &kEnglish, true}, {"1e3", &kEnglish, true}, {"1E+3", &kEnglish, true},
         {"2.5e-1", &kEnglish, true}, {"5.e2", &kEnglish, true}, {"007", &kEnglish, true},
-        // Blanks around, never inside.
-        {"  7 ", &kEnglish, true}, {"\t-7\t", &kEnglish, true}, {"- 7", &kEnglish, false},
-        {"7 7", &kEnglish, false}, {"1 e3", &kEnglish, false},
+        // White space around, line ends included (a pasted spreadsheet cell), never inside.
+        {"  7 ", &kEnglish, true}, {"\t-7\t", &kEnglish, true}, {"12\n", &kEnglish, true},
+        {"12\r\n", &kEnglish, true}, {"\t12\n", &kEnglish, true}, {"\n\r\v\f12 ", &kEnglish, true},
+        {"- 7", &kEnglish, false}, {"7 7", &kEnglish, false}, {"1 e3", &kEnglish, false},
+        {"12\n13", &kEnglish, false}, {"12\r\n13", &kEnglish, false}, {"-\n12", &kEnglish, false},
+        {"\n", &kEnglish, false},
         // Not numbers.
         {"", &kEnglish, false}, {" ", &kEnglish, false}, {"\t ", &kEnglish, false},
         {"-", &kEnglish, false}, {"+", &kEnglish, false}, {".", &kEnglish, false},
@@ -52,18 +55,25 @@ TEST(QuantityText, NumericForms)
         {"--5", &kEnglish, false}, {"+-5", &kEnglish, false}, {"5-", &kEnglish, false},
         {"1.2.3", &kEnglish, false}, {"0x10", &kEnglish, false}, {"$5", &kEnglish, false},
         {"\u00A05", &kEnglish, false}, // a no-break space is no blank
-        // Group separators: between digits of the whole part only, any group size.
-        {"1,000", &kEnglish, true}, {"1,000,000.25", &kEnglish, true}, {"12,34", &kEnglish, true},
-        {",100", &kEnglish, false}, {"100,", &kEnglish, false}, {"-,100", &kEnglish, false},
-        {"1,,000", &kEnglish, false}, {"1,.5", &kEnglish, false}, {"1.,5", &kEnglish, false},
-        {"1.5,5", &kEnglish, false}, {"1,000", &kNoGroups, false},
+        // Group separators: in the whole part only, after one to three digits and then after
+        // every three, so the other decimal mark is no silent tenfold.
+        {"1,000", &kEnglish, true}, {"1,000,000.25", &kEnglish, true}, {"999,999", &kEnglish, true},
+        {"-12,345e-3", &kEnglish, true}, {"0,001", &kEnglish, true}, {"2,5", &kEnglish, false},
+        {"1,5", &kEnglish, false}, {"12,34", &kEnglish, false}, {"1,0000", &kEnglish, false},
+        {"1000,000", &kEnglish, false}, {"1,000,00", &kEnglish, false},
+        {"1,00,000", &kEnglish, false}, {"1.000,5", &kEnglish, false}, {",100", &kEnglish, false},
+        {"100,", &kEnglish, false}, {"-,100", &kEnglish, false}, {"1,,000", &kEnglish, false},
+        {"1,.5", &kEnglish, false}, {"1.,5", &kEnglish, false}, {"1.5,5", &kEnglish, false},
+        {"1.500,000", &kEnglish, false}, {"1,000", &kNoGroups, false},
         // A comma-decimal locale: the comma is the decimal separator, the dot groups.
         {"2,5", &kGerman, true}, {",5", &kGerman, true}, {"1.000", &kGerman, true},
-        {"1.000,5", &kGerman, true}, {"-1.234.567,5e-3", &kGerman, true},
+        {"1.000,5", &kGerman, true}, {"-1.234.567,5e-3", &kGerman, true}, {"2.5", &kGerman, false},
+        {"1.5", &kGerman, false}, {"12.34", &kGerman, false}, {"1000.000", &kGerman, false},
         {"1,000.5", &kGerman, false}, {"1.", &kGerman, false},
         // Multi-byte separators and signs.
         {"1\u202F000,5", &kFrench, true}, {"1\u202F000", &kEnglish, false},
-        {"1\u00A0000", &kFinnish, true}, {"\u00A01000", &kFinnish, false},
+        {"1\u202F00", &kFrench, false}, {"1\u00A0000", &kFinnish, true},
+        {"\u00A01000", &kFinnish, false}, {"1\u00A00000", &kFinnish, false},
         {"\u22123", &kFinnish, true}, {"-3", &kFinnish, true}, // ASCII minus is always a sign
         {"1e\u22122", &kFinnish, true}, {"\u2212", &kFinnish, false},
         {"1 000", &kFinnish, false}, // an ordinary space is no group separator there
@@ -107,11 +117,17 @@ TEST(QuantityText, ConvertsToNearestWholeNumberHalvesToEven)
         {"-0", &kEnglish, std::int16_t {0}},
         {" 00012 ", &kEnglish, std::int16_t {12}},
         {"1,000", &kEnglish, std::int16_t {1000}},
+        {"32,767.4", &kEnglish, std::int16_t {32767}},
+        {"32,768", &kEnglish, QuantityError::OutOfRange},
+        {"2,5", &kEnglish, QuantityError::NotNumeric},
+        {"\t12\r\n", &kEnglish, std::int16_t {12}},
+        {"12\n13", &kEnglish, QuantityError::NotNumeric},
         // Comma-decimal locales.
         {"2,5", &kGerman, std::int16_t {2}},
         {"3,5", &kGerman, std::int16_t {4}},
         {"1.000", &kGerman, std::int16_t {1000}},
-        {"2.5", &kGerman, std::int16_t {25}}, // a dot groups there
+        {"12.345", &kGerman, std::int16_t {12345}},
+        {"2.5", &kGerman, QuantityError::NotNumeric}, // no group of three: no silent 25
         {"1\u202F234,5", &kFrench, std::int16_t {1234}},
         {"\u22123,5", &kFinnish, std::int16_t {-4}},
         // The 16-bit limits, rounding first.
@@ -188,12 +204,16 @@ TEST_F(Order, QuantityTextOutcomes)
         {"12", QuantityOutcome::Accepted, 12},
         {"-3", QuantityOutcome::Accepted, -3},
         {" 4 ", QuantityOutcome::Accepted, 4},
+        {"12\r\n", QuantityOutcome::Accepted, 12},
         {"2.5", QuantityOutcome::Accepted, 2},
         {"0.4", QuantityOutcome::Accepted, 0},
         {"", QuantityOutcome::Ignored, 7},
         {" ", QuantityOutcome::Rejected, 7},
         {"abc", QuantityOutcome::Rejected, 7},
         {"-", QuantityOutcome::Rejected, 7},
+        {"2,5", QuantityOutcome::Rejected, 7},
+        {"12\n13", QuantityOutcome::Rejected, 7},
+        {"\n", QuantityOutcome::Rejected, 7},
         {"40000", QuantityOutcome::Overflow, 7},
         {"-40000", QuantityOutcome::Overflow, 7},
         {"1e99999", QuantityOutcome::Overflow, 7},
@@ -209,16 +229,19 @@ TEST_F(Order, QuantityTextOutcomes)
     }
 }
 
+// The other locale's decimal mark is no number here, so it is reported rather than read as ten
+// times the quantity.
 TEST_F(Order, QuantityTextFollowsTheLocale)
 {
     EXPECT_EQ(typeQuantity("3,5", kGerman), QuantityOutcome::Accepted);
     EXPECT_EQ(state.Maara, 4);
-    EXPECT_EQ(typeQuantity("3,5", kEnglish), QuantityOutcome::Accepted); // a group there
-    EXPECT_EQ(state.Maara, 35);
-    EXPECT_EQ(typeQuantity("1.5", kGerman), QuantityOutcome::Accepted);
-    EXPECT_EQ(state.Maara, 15);
+    EXPECT_EQ(typeQuantity("2,5", kEnglish), QuantityOutcome::Rejected);
+    EXPECT_EQ(typeQuantity("1.5", kGerman), QuantityOutcome::Rejected);
+    EXPECT_EQ(state.Maara, 4);
     EXPECT_EQ(typeQuantity("1,000.5", kGerman), QuantityOutcome::Rejected);
-    EXPECT_EQ(state.Maara, 15);
+    EXPECT_EQ(state.Maara, 4);
+    EXPECT_EQ(typeQuantity("1.500", kGerman), QuantityOutcome::Accepted);
+    EXPECT_EQ(state.Maara, 1500);
 }
 
 TEST_F(Order, SizesAndExtras)

@@ -5,12 +5,16 @@
 #include "about/sysinfo_launcher.h"
 #include "order/frmMain.h"
 #include "startup/frmLogin.h"
+#include "toolkit/password_accessibility.h"
 #include "window_test_support.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -131,6 +135,9 @@ private slots:
     void accessKeysAreUnique();
     void accessKeysWork_data();
     void accessKeysWork();
+    void valueLabelsAreReadAsTheyShow();
+    void valuesAreReadWithTheirCaptions();
+    void passwordBoxEventsCarryOnlyItsMask();
 };
 
 void tst_Accessibility::windows_data()
@@ -176,6 +183,11 @@ void tst_Accessibility::everyControlIsNamed()
         ++checked;
     }
     QVERIFY(checked >= 3);
+
+    // A frame inside a frame would take the outer one's title as its name from Qt.
+    for (QGroupBox* frame : top->findChildren<QGroupBox*>()) {
+        QCOMPARE(accessibleText(frame, QAccessible::Name), frame->title());
+    }
 
     for (QLabel* label : top->findChildren<QLabel*>()) {
         if (isPicture(label)) {
@@ -300,6 +312,151 @@ void tst_Accessibility::accessKeysWork()
     if (QWidget* popup = QApplication::activePopupWidget())
         popup->close(); // after a failure
     top->close();
+}
+
+// A label that shows a value is read as that value, the current one: no fixed name hides it.
+void tst_Accessibility::valueLabelsAreReadAsTheyShow()
+{
+    const std::unique_ptr<QWidget> main = showWindow(QStringLiteral("frmMain"));
+    QVERIFY(main);
+    auto* total = main->findChild<QLabel*>(QStringLiteral("LabelHinta"));
+    auto* count = main->findChild<QLabel*>(QStringLiteral("LabelMilleSec"));
+    QCOMPARE(accessibleText(total, QAccessible::Name), QStringLiteral("100"));
+    QCOMPARE(accessibleText(count, QAccessible::Name), QStringLiteral("797"));
+    main->findChild<QLineEdit*>(QStringLiteral("TextMaara"))->setText(QStringLiteral("40000"));
+    static_cast<frmMain*>(main.get())->millennium_Timer();
+    QCOMPARE(accessibleText(total, QAccessible::Name), QStringLiteral("Overflow"));
+    QCOMPARE(accessibleText(count, QAccessible::Name), QStringLiteral("796"));
+    main->close();
+
+    const std::unique_ptr<QWidget> about = showWindow(QStringLiteral("frmAbout"));
+    QVERIFY(about);
+    for (const char* name : {"lblVersion", "lblDisclaimer", "lblTitle", "lblDescription"}) {
+        auto* label = about->findChild<QLabel*>(QString::fromLatin1(name));
+        QVERIFY(!label->text().isEmpty());
+        QCOMPARE(accessibleText(label, QAccessible::Name), label->text());
+    }
+    QCOMPARE(
+        accessibleText(about->findChild<QLabel*>(QStringLiteral("lblVersion")), QAccessible::Name),
+        QStringLiteral("Version 1.0.0"));
+    about->close();
+}
+
+// The total is read with its caption, and the size box with the caption of the frame it lies
+// over, as label relations (on Linux a combo box's name is its current item).
+void tst_Accessibility::valuesAreReadWithTheirCaptions()
+{
+    const std::unique_ptr<QWidget> main = showWindow(QStringLiteral("frmMain"));
+    QVERIFY(main);
+    auto labelsOf = [&main](const char* name) {
+        QStringList labels;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(
+            main->findChild<QWidget*>(QString::fromLatin1(name)));
+        for (const auto& [label, relation] : face->relations(QAccessible::Label))
+            labels << label->text(QAccessible::Name);
+        return labels;
+    };
+    QVERIFY2(labelsOf("LabelHinta").contains(QStringLiteral("Yhteishinta:")),
+        qPrintable(labelsOf("LabelHinta").join(u',')));
+    QVERIFY2(labelsOf("ComboTyyppi").contains(QStringLiteral("Tyyppi")),
+        qPrintable(labelsOf("ComboTyyppi").join(u',')));
+    auto* sizeBox = main->findChild<QComboBox*>(QStringLiteral("ComboTyyppi"));
+    QCOMPARE(accessibleText(sizeBox->lineEdit(), QAccessible::Name), QStringLiteral("Tyyppi"));
+    main->close();
+}
+
+namespace {
+
+struct SeenTextEvent
+{
+    QAccessible::Event type;
+    QObject* object;
+    int position;
+    QString removed;
+    QString inserted;
+};
+QList<SeenTextEvent> seenTextEvents;
+
+void recordTextEvent(QAccessibleEvent* event)
+{
+    SeenTextEvent seen {event->type(), event->object(), -1, {}, {}};
+    if (event->type() == QAccessible::TextInserted) {
+        const auto* e = static_cast<QAccessibleTextInsertEvent*>(event);
+        seen.position = e->changePosition();
+        seen.inserted = e->textInserted();
+    } else if (event->type() == QAccessible::TextRemoved) {
+        const auto* e = static_cast<QAccessibleTextRemoveEvent*>(event);
+        seen.position = e->changePosition();
+        seen.removed = e->textRemoved();
+    } else if (event->type() == QAccessible::TextUpdated) {
+        const auto* e = static_cast<QAccessibleTextUpdateEvent*>(event);
+        seen.position = e->changePosition();
+        seen.removed = e->textRemoved();
+        seen.inserted = e->textInserted();
+    }
+    seenTextEvents << seen;
+}
+
+} // namespace
+
+// What the line edit tells the platform as the user types passes the program's filter: from
+// the password box only its mask goes on, from other boxes the text as it is. (Offscreen Qt has
+// no assistive bridge to raise these events itself; the end-to-end test listens to real ones.)
+void tst_Accessibility::passwordBoxEventsCarryOnlyItsMask()
+{
+    const std::unique_ptr<QWidget> login = showWindow(QStringLiteral("frmLogin"));
+    QVERIFY(login);
+    auto* password = login->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+    auto* userName = login->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
+
+    // The filter sits in front of the platform's bridge; here in front of a recorder.
+    const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(&recordTextEvent);
+    toolkit::maskPasswordsForAssistiveTools();
+    const QAccessible::UpdateHandler filter = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::installUpdateHandler(filter);
+    QVERIFY(filter != &recordTextEvent);
+    seenTextEvents.clear();
+    for (QLineEdit* box : {password, userName}) {
+        QAccessibleTextInsertEvent typed(box, 2, QStringLiteral("v9"));
+        filter(&typed);
+        QAccessibleTextRemoveEvent erased(box, 0, QStringLiteral("abc"));
+        filter(&erased);
+        QAccessibleTextUpdateEvent replaced(box, 0, QStringLiteral("abc"), QStringLiteral("v"));
+        filter(&replaced);
+        QAccessibleEvent focused(box, QAccessible::Focus);
+        filter(&focused);
+    }
+    QAccessible::installUpdateHandler(nullptr);
+    toolkit::maskPasswordsForAssistiveTools(); // in front of the platform again
+    QAccessible::installUpdateHandler(before);
+
+    QCOMPARE(seenTextEvents.size(), 8);
+    const QList<SeenTextEvent> expected {
+        {QAccessible::TextInserted, password, 2, {}, QStringLiteral("**")},
+        {QAccessible::TextRemoved, password, 0, QStringLiteral("***"), {}},
+        {QAccessible::TextUpdated, password, 0, QStringLiteral("***"), QStringLiteral("*")},
+        {QAccessible::Focus, password, -1, {}, {}},
+        {QAccessible::TextInserted, userName, 2, {}, QStringLiteral("v9")},
+        {QAccessible::TextRemoved, userName, 0, QStringLiteral("abc"), {}},
+        {QAccessible::TextUpdated, userName, 0, QStringLiteral("abc"), QStringLiteral("v")},
+        {QAccessible::Focus, userName, -1, {}, {}}};
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QCOMPARE(seenTextEvents[i].type, expected[i].type);
+        QCOMPARE(seenTextEvents[i].object, expected[i].object);
+        QCOMPARE(seenTextEvents[i].position, expected[i].position);
+        QCOMPARE(seenTextEvents[i].removed, expected[i].removed);
+        QCOMPARE(seenTextEvents[i].inserted, expected[i].inserted);
+    }
+
+    // What a screen reader reads of the box itself is the mask too.
+    password->setText(QStringLiteral("v9"));
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(password);
+    QCOMPARE(face->text(QAccessible::Value), QStringLiteral("**"));
+    for (const QString& text : {face->text(QAccessible::Name), face->text(QAccessible::Description),
+             face->textInterface()->text(0, 2)}) {
+        QVERIFY2(!text.contains(u'v') && !text.contains(u'9'), qPrintable(text));
+    }
+    login->close();
 }
 
 QTEST_MAIN(tst_Accessibility)

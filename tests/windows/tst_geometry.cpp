@@ -5,6 +5,7 @@
 #include "toolkit/twips.h"
 #include "window_test_support.h"
 
+#include <QAccessible>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
@@ -113,7 +114,9 @@ void tst_Geometry::controls()
     QCOMPARE(widget->parentWidget()->objectName(), container);
     QCOMPARE(widget->geometry(),
         toolkit::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
-    QVERIFY(!widget->accessibleName().isEmpty());
+    // Fixed or derived from what it shows, every control has a name for assistive tools.
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(face && !face->text(QAccessible::Name).isEmpty());
 }
 
 void tst_Geometry::clientAreas()

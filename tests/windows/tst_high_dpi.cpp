@@ -1,6 +1,7 @@
 // The windows at the screen's device pixel ratio (1, or 2 when run with QT_SCALE_FACTOR=2):
-// layout in device-independent pixels, no clipped text, pixel art scaled by whole pixels,
-// and readable colours in a light and a dark palette. Grabs go to artifacts/high-dpi for a look.
+// layout in device-independent pixels, no clipped text, centred labels inked at the top of
+// their boxes, pixel art scaled by whole pixels, and readable colours in a light and a dark
+// palette. Grabs go to artifacts/high-dpi for a look.
 #include "about/frmAbout.h"
 #include "order/frmMain.h"
 #include "startup/frmLogin.h"
@@ -173,6 +174,31 @@ QRectF inkOf(const QFont& font, const TextBox& shown, qreal ratio)
     return ink.translated(shown.box.topLeft() - QPointF(pad, pad));
 }
 
+// The rows and columns where a grabbed widget shows anything but its background, in
+// device-independent pixels.
+QRectF inkOfGrab(QWidget* widget)
+{
+    const QPixmap pixmap = widget->grab();
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = widget->palette().color(widget->backgroundRole()).rgb();
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (line[x] == background)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0)
+        return {};
+    const qreal ratio = pixmap.devicePixelRatio();
+    return {QPointF(left / ratio, top / ratio), QPointF((right + 1) / ratio, (bottom + 1) / ratio)};
+}
+
 QString rectText(const QRectF& r)
 {
     return QStringLiteral("(%1, %2) to (%3, %4)")
@@ -242,6 +268,8 @@ private slots:
     void rendersAtTheScreensRatio();
     void noTextIsClipped();
     void pixelArtIsSharp();
+    void centredLabelsKeepTheirTextAtTheTop();
+    void stockSentenceSharesOneBaseline();
     void coloursStayReadable_data();
     void coloursStayReadable();
 
@@ -333,6 +361,51 @@ void tst_HighDpi::pixelArtIsSharp()
     QVERIFY(shown.save(artifactPath(QStringLiteral("tbToolBar_Print") + suffix)));
     QVERIFY2(fruitSharp, "the About box's fruit");
     QVERIFY2(printerSharp, "the toolbar's printer");
+}
+
+// The centred labels centre across only: drawn, their ink lies where the text lands when it
+// is laid out at the top of the box and centred across it.
+void tst_HighDpi::centredLabelsKeepTheirTextAtTheTop()
+{
+    const Windows windows;
+    QVERIFY(showAll(windows));
+    const qreal devicePixel = 1 / ratio;
+    auto near = [devicePixel](qreal a, qreal b) { return std::abs(a - b) < devicePixel + 1e-9; };
+    QStringList misplaced;
+    for (const char* name : {"isolabel", "LabelMilleSec", "LabelHinta"}) {
+        auto* label = windows.main->findChild<QLabel*>(QString::fromLatin1(name));
+        QVERIFY(label);
+        const QRectF shown = inkOfGrab(label);
+        const int wrap = label->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine;
+        const QRectF atTop = inkOf(label->font(),
+            {QRectF(label->contentsRect()), label->text(),
+                int(Qt::AlignHCenter | Qt::AlignTop) | wrap},
+            ratio);
+        if (!near(shown.top(), atTop.top()) || !near(shown.bottom(), atTop.bottom())
+            || !near(shown.left(), atTop.left()) || !near(shown.right(), atTop.right())) {
+            misplaced << QStringLiteral("%1 inks %2, top-aligned text would ink %3")
+                             .arg(QLatin1String(name), rectText(shown), rectText(atTop));
+        }
+    }
+    QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced.join(QStringLiteral("; "))));
+}
+
+// "There are", the count and "vilkottis left. ..." read as one sentence: none of their letters
+// reaches below the line, so their ink ends on one row.
+void tst_HighDpi::stockSentenceSharesOneBaseline()
+{
+    const Windows windows;
+    QVERIFY(showAll(windows));
+    QList<qreal> baselines;
+    for (const char* name : {"LabelMille1", "LabelMilleSec", "LabelMilleEnd"}) {
+        auto* label = windows.main->findChild<QLabel*>(QString::fromLatin1(name));
+        QVERIFY(label);
+        const QRectF ink = inkOfGrab(label);
+        QVERIFY2(!ink.isEmpty(), name);
+        baselines << label->y() + ink.bottom();
+    }
+    QCOMPARE(baselines[1], baselines[0]);
+    QCOMPARE(baselines[2], baselines[0]);
 }
 
 void tst_HighDpi::coloursStayReadable_data()

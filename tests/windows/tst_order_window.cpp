@@ -2,6 +2,8 @@
 #include "order/frmMain.h"
 #include "window_test_support.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +12,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using testing_support::MessageBoxAnswerer;
@@ -32,8 +35,14 @@ private slots:
     void emptyThenLetterResetsToOne();
     void rejectedQuantityShowsARealMessageBox();
     void overflowShowsOverflowUntilATotalCanBeShown();
+    void quantityOutside16BitsKeepsOverflowUntilOneFits();
     void choicesThatDoNotPrice();
+    void freeTextInTheSizeBoxIsNoChoice_data();
     void freeTextInTheSizeBoxIsNoChoice();
+    void choosingFromTheSizeListPrices();
+    void optionPairStopIsTheSelectedButton_data();
+    void optionPairStopIsTheSelectedButton();
+    void optionPressedButNotSelectedIsNoStop();
     void tabOrderWraps();
 
 private:
@@ -204,15 +213,45 @@ void tst_OrderWindow::overflowShowsOverflowUntilATotalCanBeShown()
     control<QCheckBox>("CheckLisa2")->setChecked(false); // 450 x 60 fits again
     QCOMPARE(total(), QStringLiteral("27000"));
     QCOMPARE(window->orderState().Lisa2Hinta, 0);
-
-    typeQuantity(QStringLiteral("\b\b40000")); // the conversion itself overflows
-    QCOMPARE(total(), QStringLiteral("Overflow"));
-    QCOMPARE(window->orderState().Maara, 4000); // keeps the last quantity that fitted
-    control<QComboBox>("ComboTyyppi")->setCurrentIndex(0);
-    QCOMPARE(total(), QStringLiteral("Overflow")); // 150 x 4000
-    typeQuantity(QStringLiteral("\b\b\b\b\b2"));
-    QCOMPARE(total(), QStringLiteral("300"));
     QVERIFY(messages.seen.isEmpty());
+}
+
+// A quantity text outside 16 bits leaves Maara at its old value: no size or extra may then
+// show the total of that old quantity beside a box that reads 40000.
+void tst_OrderWindow::quantityOutside16BitsKeepsOverflowUntilOneFits()
+{
+    RecordingMessages messages;
+    quantity()->setText(QStringLiteral("2"));
+    QCOMPARE(total(), QStringLiteral("200"));
+    quantity()->setText(QStringLiteral("40000")); // pasted
+    QCOMPARE(total(), QStringLiteral("Overflow"));
+    QTest::mouseClick(control<QCheckBox>("CheckLisa1"), Qt::LeftButton);
+    QCOMPARE(total(), QStringLiteral("Overflow"));
+    control<QComboBox>("ComboTyyppi")->setCurrentIndex(1);
+    QCOMPARE(total(), QStringLiteral("Overflow"));
+    const order::OrderState& state = window->orderState();
+    QCOMPARE(state.Maara, 2);
+    QCOMPARE(state.TyyppiHinta, 200); // the choices themselves still count
+    QCOMPARE(state.Lisa1Hinta, 50);
+
+    quantity()->clear(); // an empty box changes nothing, the overflow included
+    QCOMPARE(total(), QStringLiteral("Overflow"));
+    QTest::mouseClick(control<QCheckBox>("CheckLisa2"), Qt::LeftButton);
+    QCOMPARE(total(), QStringLiteral("Overflow"));
+    quantity()->setText(QStringLiteral("-1e9"));
+    QCOMPARE(total(), QStringLiteral("Overflow"));
+
+    quantity()->setText(QStringLiteral("3")); // the next quantity that fits is priced
+    QCOMPARE(total(), QStringLiteral("1050"));
+    QTest::mouseClick(control<QCheckBox>("CheckLisa2"), Qt::LeftButton);
+    QCOMPARE(total(), QStringLiteral("750"));
+    QVERIFY(messages.seen.isEmpty());
+
+    quantity()->setText(QStringLiteral("99999"));
+    typeQuantity(QStringLiteral("x")); // rejected: the message, then the box reads 1 again
+    QCOMPARE(messages.seen.size(), 1);
+    QCOMPARE(quantity()->text(), QStringLiteral("1"));
+    QCOMPARE(total(), QStringLiteral("250"));
 }
 
 void tst_OrderWindow::choicesThatDoNotPrice()
@@ -228,18 +267,147 @@ void tst_OrderWindow::choicesThatDoNotPrice()
     QVERIFY(messages.seen.isEmpty());
 }
 
+void tst_OrderWindow::freeTextInTheSizeBoxIsNoChoice_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("ending");
+    const QStringList texts {QStringLiteral("a small vilkotti"), // an item's exact text
+        QStringLiteral("A MEDIUM VILKOTTI"), // another item in other case
+        QStringLiteral("a b"), QStringLiteral("a"), // prefixes of items
+        QStringLiteral("a huge one")}; // no item at all
+    const QStringList endings {
+        QStringLiteral("Return"), QStringLiteral("Tab"), QStringLiteral("click elsewhere")};
+    for (const QString& typed : texts) {
+        for (const QString& ending : endings)
+            QTest::addRow("%s, %s", qPrintable(typed), qPrintable(ending)) << typed << ending;
+    }
+}
+
+// Whatever is typed into the text part, and however the typing ends, the chosen size and
+// the total stay; the text stays as typed, not completed to an item.
 void tst_OrderWindow::freeTextInTheSizeBoxIsNoChoice()
 {
+    QFETCH(QString, typed);
+    QFETCH(QString, ending);
     auto* combo = control<QComboBox>("ComboTyyppi");
-    combo->setCurrentIndex(2);
-    QCOMPARE(total(), QStringLiteral("300"));
+    combo->setCurrentIndex(3);
+    QCOMPARE(total(), QStringLiteral("400"));
+    QSignalSpy chosen(combo, &QComboBox::currentIndexChanged);
     combo->setFocus();
     combo->lineEdit()->selectAll();
-    QTest::keyClicks(combo, QStringLiteral("a huge one"));
-    QTest::keyClick(combo, Qt::Key_Return);
-    QCOMPARE(total(), QStringLiteral("300"));
-    QCOMPARE(window->orderState().TyyppiHinta, 300);
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    QCOMPARE(combo->lineEdit()->text(), typed);
+
+    if (ending == QLatin1String("Return")) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else if (ending == QLatin1String("Tab")) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control<QRadioButton>("OptionLisa1"));
+    } else {
+        auto* customer = control<QPlainTextEdit>("TextTilaaja");
+        QTest::mouseClick(customer->viewport(), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), customer);
+    }
+    QCOMPARE(chosen.count(), 0);
+    QCOMPARE(combo->currentIndex(), 3);
+    QCOMPARE(total(), QStringLiteral("400"));
+    QCOMPARE(window->orderState().TyyppiHinta, 400);
+    QCOMPARE(combo->lineEdit()->text(), typed);
     QCOMPARE(combo->count(), 4); // nothing was added to the list
+}
+
+// Choosing from the list still prices: by mouse, and with the arrow keys after free text.
+void tst_OrderWindow::choosingFromTheSizeListPrices()
+{
+    auto* combo = control<QComboBox>("ComboTyyppi");
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    QTRY_VERIFY(list->isVisible());
+    const QRect medium = list->visualRect(list->model()->index(1, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, medium.center());
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(combo->currentIndex(), 1);
+    QCOMPARE(total(), QStringLiteral("200"));
+
+    combo->setFocus();
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("a giant vilkotti"));
+    QCOMPARE(total(), QStringLiteral("200"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(combo->currentIndex(), 2);
+    QCOMPARE(combo->lineEdit()->text(), QStringLiteral("a big vilkotti"));
+    QCOMPARE(total(), QStringLiteral("300"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(total(), QStringLiteral("200"));
+}
+
+void tst_OrderWindow::optionPairStopIsTheSelectedButton_data()
+{
+    QTest::addColumn<QString>("how");
+    for (const char* how : {"mouse", "arrow key", "code", "screen reader"})
+        QTest::newRow(how) << QString::fromLatin1(how);
+}
+
+// The pair is one tab stop, and Tab and Shift+Tab land on its selected button whichever way
+// it was selected.
+void tst_OrderWindow::optionPairStopIsTheSelectedButton()
+{
+    QFETCH(QString, how);
+    auto* combo = control<QComboBox>("ComboTyyppi");
+    auto* kaiverrettu = control<QRadioButton>("OptionLisa1");
+    auto* koverrettu = control<QRadioButton>("OptionLisa2");
+    auto select = [&](QRadioButton* button, Qt::Key arrow) {
+        if (how == QLatin1String("mouse")) {
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else if (how == QLatin1String("arrow key")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // onto the pair
+            QTest::keyClick(QApplication::focusWidget(), arrow);
+        } else if (how == QLatin1String("code")) {
+            button->setChecked(true);
+        } else {
+            QAccessibleActionInterface* actions
+                = QAccessible::queryAccessibleInterface(button)->actionInterface();
+            QVERIFY(actions && !actions->actionNames().isEmpty());
+            actions->doAction(actions->actionNames().first()); // selects without focusing
+        }
+        QVERIFY(button->isChecked());
+    };
+    auto expectStop = [&](QRadioButton* stop) {
+        combo->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), stop);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control<QCheckBox>("CheckLisa1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), stop);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(combo->hasFocus());
+    };
+
+    combo->setFocus();
+    select(koverrettu, Qt::Key_Down);
+    expectStop(koverrettu);
+    combo->setFocus();
+    select(kaiverrettu, Qt::Key_Up);
+    expectStop(kaiverrettu);
+    QCOMPARE(total(), QStringLiteral("100"));
+}
+
+// Pressing a button and letting go elsewhere focuses it without selecting it; once the focus
+// has left, the stop is the selected button again.
+void tst_OrderWindow::optionPressedButNotSelectedIsNoStop()
+{
+    auto* kaiverrettu = control<QRadioButton>("OptionLisa1");
+    auto* koverrettu = control<QRadioButton>("OptionLisa2");
+    koverrettu->setChecked(true);
+    QTest::mousePress(kaiverrettu, Qt::LeftButton);
+    QTest::mouseRelease(kaiverrettu, Qt::LeftButton, {}, QPoint(-20, -20));
+    QVERIFY(kaiverrettu->hasFocus());
+    QVERIFY(koverrettu->isChecked());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), control<QCheckBox>("CheckLisa1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), koverrettu);
 }
 
 void tst_OrderWindow::tabOrderWraps()
