@@ -29,8 +29,10 @@ start_x_session() {
 
 # openbox gives new windows the focus and keeps a modal box in front of its window; it says
 # it is managing the screen by running its start-up command.
+# A script may name another configuration in openbox_config ("" for openbox's own default).
 start_window_manager() {
-  openbox --sm-disable --config-file "$x_session_dir/openbox-rc.xml" \
+  local config=${openbox_config-$x_session_dir/openbox-rc.xml}
+  openbox --sm-disable ${config:+--config-file "$config"} \
     --startup "touch $scratch/wm-ready" >"$scratch/openbox.log" 2>&1 &
   wm_pid=$!
   local i

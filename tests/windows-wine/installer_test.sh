@@ -12,8 +12,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$artifacts"
 . "$here/wine-env.sh"
 source "$here/../e2e/x_session.sh"
+# openbox as it comes: with the tests' click binding, a click into a Wine window only focuses it.
+openbox_config=""
 start_x_session
-openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
 [ -f "$installer" ] || fail "no installer at $installer"
 [ -f "$build/wineprefix/.update-timestamp" ] || fail "no fresh Wine prefix in $build/wineprefix"
 cp -a "$build/wineprefix" "$scratch/prefix"

@@ -12,8 +12,9 @@ mkdir -p "$artifacts"
 rm -f "$artifacts"/*.png
 . "$here/wine-env.sh"
 source "$here/../e2e/x_session.sh"
+# openbox as it comes: with the tests' click binding, a click into a Wine window only focuses it.
+openbox_config=""
 start_x_session
-openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
 
 # A prefix of this test's own, copied from the fresh one of this run.
 [ -f "$build/wineprefix/.update-timestamp" ] || fail "no fresh Wine prefix in $build/wineprefix"
@@ -30,6 +31,26 @@ total_crop() {
   import -window "$main" -crop 160x45+100+345 +repage "$scratch/$1.png" || fail "crop $1"
 }
 same() { [ "$(compare -metric AE "$scratch/$1.png" "$scratch/$2.png" null: 2>&1)" = 0 ]; }
+# Crops the total as $2 until it differs from $1 (or is the same as $1), for up to 5 s: the
+# window repaints when Wine gets to it.
+changes_from() {
+  local i
+  for i in $(seq 50); do
+    total_crop "$2"
+    same "$1" "$2" || return 0
+    sleep 0.1
+  done
+  return 1
+}
+back_to() {
+  local i
+  for i in $(seq 50); do
+    total_crop "$2"
+    same "$1" "$2" && return 0
+    sleep 0.1
+  done
+  return 1
+}
 registry() { wine reg "$@" >/dev/null 2>&1; }
 
 sign_in() {
@@ -68,44 +89,30 @@ echo "ok - a wrong password, then v, opens the order window; the sign-in is owne
 # --- Pricing by keyboard (the size list has the focus) and by mouse (the extras) -------------
 total_crop small
 xdotool key Down Down Down # a giant vilkotti
-sleep 0.3
-total_crop giant
-same small giant && fail "choosing a giant vilkotti left the total as it was"
+changes_from small giant || fail "choosing a giant vilkotti left the total as it was"
 xdotool mousemove --window "$main" 170 223 click 1 # Kanta
-sleep 0.3
-total_crop giant-kanta
+changes_from giant giant-kanta || fail "ticking Kanta left the total as it was"
 xdotool mousemove --window "$main" 170 247 click 1 # Vahattu
-sleep 0.3
-total_crop giant-both
+changes_from giant-kanta giant-both || fail "ticking Vahattu left the total as it was"
 screenshot "$main" wine-order-giant-both-extras
-same giant giant-kanta && fail "ticking Kanta left the total as it was"
-same giant-kanta giant-both && fail "ticking Vahattu left the total as it was"
 xdotool mousemove --window "$main" 170 223 click 1 mousemove --window "$main" 170 247 click 1
-sleep 0.3
-total_crop giant-again
-same giant giant-again || fail "clearing both extras did not give the giant's total back"
+back_to giant giant-again || fail "clearing both extras did not give the giant's total back"
 xdotool mousemove --window "$main" 100 189 click 1 # back into the size list
 sleep 0.3
 xdotool key Up Up Up
-sleep 0.3
-total_crop small-again
-same small small-again || fail "choosing a small vilkotti again did not give 100 back"
+back_to small small-again || fail "choosing a small vilkotti again did not give 100 back"
 echo "ok - sizes by keyboard and extras by mouse reprice the order, and back again"
 
 # --- A rejected quantity: the message, then the box holds 1 again ----------------------------
 xdotool mousemove --window "$main" 160 325 click 1 key End
 xdotool type --delay 30 "3"
-sleep 0.3
-total_crop thirteen
-same small thirteen && fail "quantity 13 left the total at 100"
+changes_from small thirteen || fail "quantity 13 left the total at 100"
 xdotool type --delay 30 "x"
 box=$(wait_window "Vilkotti Automation")
 screenshot "$box" wine-rejected-quantity
 focus_window "$box"
 xdotool key Return
-sleep 0.5
-total_crop reset
-same small reset || fail "after the rejected quantity the total is not the one for 1"
+back_to small reset || fail "after the rejected quantity the total is not the one for 1"
 echo "ok - a rejected quantity shows its message and resets the quantity to 1"
 
 # --- About, and System Information through each registry place -------------------------------
