@@ -10,6 +10,7 @@ add_library(vilkotti_platform STATIC
     about/registry.h
     about/registry_file.h
     about/registry_file.cpp
+    about/regular_file.h
     about/key_value.h
     about/key_value.cpp
     about/program_start.h
@@ -20,12 +21,14 @@ if(WIN32)
     target_sources(vilkotti_platform PRIVATE
         toolkit/user_name_win.cpp
         about/registry_win.cpp
+        about/regular_file_win.cpp
         about/program_start_win.cpp)
     target_compile_definitions(vilkotti_platform PRIVATE NOMINMAX WIN32_LEAN_AND_MEAN)
 else()
     target_sources(vilkotti_platform PRIVATE
         toolkit/user_name_posix.cpp
         about/registry_posix.cpp
+        about/regular_file_posix.cpp
         about/program_start_posix.cpp)
     # Only the factory sees the path, so changing it rebuilds one file.
     set_source_files_properties(about/registry_posix.cpp PROPERTIES
@@ -36,3 +39,4 @@ endif()
 
 target_include_directories(vilkotti_platform PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 vilkotti_set_warnings(vilkotti_platform)
+
