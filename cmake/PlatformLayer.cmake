@@ -40,3 +40,26 @@ endif()
 target_include_directories(vilkotti_platform PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 vilkotti_set_warnings(vilkotti_platform)
 
+# The operating-system side of the sign-in password setting and of vilkotti-passwd (plain C++,
+# no Qt): the system setting's reading and replacing, and the reading of a new password at a
+# terminal, a console or a pipe. The Qt library vilkotti_password (cmake/Password.cmake) and
+# the command build on it; the mingw build tests it under Wine.
+add_library(vilkotti_password_os STATIC
+    startup/os/password_rules.h
+    startup/os/password_rules.cpp
+    startup/os/secret_input.h
+    startup/os/secret_input.cpp
+    startup/os/system_setting.h)
+if(WIN32)
+    target_sources(vilkotti_password_os PRIVATE
+        startup/os/secret_input_win.cpp
+        startup/os/system_setting_win.cpp)
+    target_compile_definitions(vilkotti_password_os PRIVATE NOMINMAX WIN32_LEAN_AND_MEAN)
+    target_link_libraries(vilkotti_password_os PRIVATE advapi32)
+else()
+    target_sources(vilkotti_password_os PRIVATE
+        startup/os/secret_input_posix.cpp
+        startup/os/system_setting_posix.cpp)
+endif()
+target_include_directories(vilkotti_password_os PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+vilkotti_set_warnings(vilkotti_password_os)
