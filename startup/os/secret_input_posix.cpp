@@ -53,6 +53,7 @@ termios savedTerminal;
 termios quietTerminal;
 volatile std::sig_atomic_t echoOff = 0;
 volatile std::sig_atomic_t stopped = 0;
+volatile std::sig_atomic_t promptShown = 0;
 const char* promptText = nullptr;
 std::size_t promptLength = 0;
 
@@ -123,7 +124,7 @@ void echoOffAgain(int /*signal*/)
     const int savedErrno = errno;
     if (echoOff && inForeground()) {
         tcsetattr(STDIN_FILENO, TCSANOW, &quietTerminal);
-        if (stopped && promptText) {
+        if (stopped && promptShown && promptText) {
             writeToTerminal("\n", 1);
             writeToTerminal(promptText, promptLength);
         }
@@ -233,6 +234,7 @@ ReadStatus readHiddenLine(std::string_view prompt, SecretLine& line, std::string
         promptText = prompt.data();
         promptLength = prompt.size();
         stopped = 0;
+        promptShown = 0;
         echoOff = 1;
     }
     const SignalHandlers handlers;
@@ -245,7 +247,13 @@ ReadStatus readHiddenLine(std::string_view prompt, SecretLine& line, std::string
 
     // Echo goes off before the prompt appears, so nothing typed at the prompt is shown. A
     // terminal may take the call and keep its echo, so the result is read back.
-    if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &quietTerminal) != 0) {
+    // Started in the background, the call stops the program until it is in the foreground,
+    // and is then made again.
+    int set = 0;
+    do
+        set = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quietTerminal);
+    while (set != 0 && errno == EINTR);
+    if (set != 0) {
         const int number = errno;
         restore();
         error = echoError("the terminal refused", number);
@@ -259,6 +267,7 @@ ReadStatus readHiddenLine(std::string_view prompt, SecretLine& line, std::string
         return ReadStatus::Failed;
     }
     writeToTerminal(prompt.data(), prompt.size());
+    promptShown = 1;
     const ReadStatus status = gatherLine(line, error);
     restore();
     writeToTerminal("\n", 1);

@@ -160,6 +160,7 @@ private slots:
     void commandOnTerminal_data();
     void commandOnTerminal();
     void commandInterruptedOnTerminalRestoresEcho();
+    void commandKeepsEchoOffAcrossStopAndContinue_data();
     void commandKeepsEchoOffAcrossStopAndContinue();
     void commandReadsNothingWithEchoOn_data();
     void commandReadsNothingWithEchoOn();
@@ -934,11 +935,19 @@ void tst_password::commandInterruptedOnTerminalRestoresEcho()
     QVERIFY(!QFile::exists(systemFile()));
 }
 
+void tst_password::commandKeepsEchoOffAcrossStopAndContinue_data()
+{
+    QTest::addColumn<bool>("background");
+    QTest::newRow("Ctrl+Z at the prompt, then fg") << false;
+    QTest::newRow("started in the background, then fg") << true;
+}
+
 void tst_password::commandKeepsEchoOffAcrossStopAndContinue()
 {
     // As an administrator would: in an interactive shell with job control, the command is
-    // stopped with Ctrl+Z at its prompt and brought back with fg. The shell turns the echo on
-    // for itself meanwhile; the secret typed after fg must still not show.
+    // stopped with Ctrl+Z at its prompt (or started with &) and brought back with fg. The shell
+    // turns the echo on for itself meanwhile; the secret typed after fg must still not show.
+    QFETCH(bool, background);
     Terminal terminal;
     QVERIFY(terminal.slave >= 0);
     newCommand();
@@ -959,17 +968,25 @@ void tst_password::commandKeepsEchoOffAcrossStopAndContinue()
     QVERIFY(process->waitForStarted());
     QVERIFY(terminal.shows("shell$ "));
 
-    terminal.type("'" + commandIn(systemDir()).toUtf8() + "'\n");
-    QVERIFY(terminal.shows("New sign-in password: "));
-    QTRY_VERIFY_WITH_TIMEOUT(!terminal.echoIsOn(), 5000);
-    terminal.type("\x1a"); // Ctrl+Z
-    QVERIFY(terminal.shows("Stopped"));
-    QTRY_VERIFY_WITH_TIMEOUT(terminal.echoIsOn(), 5000);
+    if (background) {
+        terminal.type("'" + commandIn(systemDir()).toUtf8() + "' &\n");
+        QVERIFY(terminal.shows("shell$ ", terminal.shown.indexOf("&") + 1));
+        // It stops as soon as it touches the terminal, before it prompts.
+        QTest::qWait(300);
+        QVERIFY(terminal.echoIsOn());
+    } else {
+        terminal.type("'" + commandIn(systemDir()).toUtf8() + "'\n");
+        QVERIFY(terminal.shows("New sign-in password: "));
+        QTRY_VERIFY_WITH_TIMEOUT(!terminal.echoIsOn(), 5000);
+        terminal.type("\x1a"); // Ctrl+Z
+        QVERIFY(terminal.shows("Stopped"));
+        QTRY_VERIFY_WITH_TIMEOUT(terminal.echoIsOn(), 5000);
+    }
 
     const qsizetype resumed = terminal.shown.size();
     terminal.type("fg\n");
     QTRY_VERIFY_WITH_TIMEOUT(!terminal.echoIsOn(), 5000);
-    QVERIFY(terminal.shows("New sign-in password: ", resumed)); // asked again
+    QVERIFY(terminal.shows("New sign-in password: ", resumed)); // asked (again)
     terminal.type("Mille Z9\n");
     QVERIFY(terminal.shows("Retype", resumed));
     terminal.type("Mille Z9\n");
@@ -979,6 +996,7 @@ void tst_password::commandKeepsEchoOffAcrossStopAndContinue()
     QVERIFY(process->waitForFinished());
     const QByteArray screen = terminal.screen();
     QVERIFY2(!screen.contains("Mille Z9"), screen.constData());
+    QCOMPARE(screen.mid(resumed).count("New sign-in password: "), 1);
     QCOMPARE(password::check(QStringLiteral("Mille Z9")), Verdict::Correct);
 }
 
