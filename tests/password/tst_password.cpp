@@ -76,6 +76,7 @@ QByteArray hashOf(const char* text)
         text, crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE);
 }
 
+#ifdef Q_OS_UNIX
 void writeFile(const QString& path, const QByteArray& content)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -116,6 +117,8 @@ std::optional<Verdict> checkWithin(const QString& typed)
     return future.get();
 }
 
+#endif
+
 } // namespace
 
 class tst_password : public QObject
@@ -132,16 +135,17 @@ private slots:
     void userScopeIsIgnored();
     void damagedHashIsRefused_data();
     void damagedHashIsRefused();
-    void systemFileDecidesAlone_data();
-    void systemFileDecidesAlone();
-#ifdef Q_OS_UNIX
-    void systemFileThatIsNoFileIsDamaged_data();
-    void systemFileThatIsNoFileIsDamaged();
-#endif
-    void unreachableSystemFileFailsClosed();
     void writeSystemPasswordRoundTrip();
     void writeSystemPasswordRefuses_data();
     void writeSystemPasswordRefuses();
+#ifdef Q_OS_UNIX
+    // The file's own cases. (On Windows the registry's are in tst_password_os; the command
+    // would write the machine's own registry there, as qt.conf cannot move it.)
+    void systemFileDecidesAlone_data();
+    void systemFileDecidesAlone();
+    void systemFileThatIsNoFileIsDamaged_data();
+    void systemFileThatIsNoFileIsDamaged();
+    void unreachableSystemFileFailsClosed();
 
     void commandSetsPassword_data();
     void commandSetsPassword();
@@ -149,7 +153,6 @@ private slots:
     void commandRefusesInput();
     void commandReportsWriteFailure();
     void commandHelp();
-#ifdef Q_OS_UNIX
     void commandReadsAtMostTheLimit_data();
     void commandReadsAtMostTheLimit();
     void commandStopsReadingAnEndlessPipe();
@@ -166,6 +169,8 @@ private slots:
     void commandReadsNothingWithEchoOn();
 #endif
 
+    void cleanup();
+
 private:
     QString systemDir() const
     {
@@ -176,12 +181,23 @@ private:
         return systemDir() + QStringLiteral("/vilkotti/vilkotti.conf");
     }
     void writeSystemHash(const QByteArray& hash);
+    bool systemSettingExists() const;
 
+#ifdef Q_OS_UNIX
     // A copy of vilkotti-passwd whose qt.conf puts its system settings under <dir>/etc.
     QString commandIn(const QString& settingsDir);
     QProcess* newCommand();
     QProcess* startCommand(const QStringList& arguments = {});
+#endif
 
+#ifdef Q_OS_WIN
+    // A key of the test's own under HKEY_LOCAL_MACHINE, as QSettings names it.
+    QString registryKey() const
+    {
+        return QStringLiteral("HKEY_LOCAL_MACHINE\\") + registryRoot;
+    }
+    QString registryRoot;
+#endif
     QByteArray vHash; // a valid interactive hash of "v", the base of the damaged ones
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<QProcess> process;
@@ -206,17 +222,49 @@ void tst_password::init()
     QFile::setPermissions(systemDir(),
         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
             | QFile::ReadOther | QFile::ExeOther);
+#ifdef Q_OS_WIN
+    registryRoot = QStringLiteral("SOFTWARE\\vilkotti-tests\\tst_password-%1")
+                       .arg(QRandomGenerator::global()->generate());
+    password::setSystemSettingRoot(registryRoot);
+#else
     password::setSystemSettingRoot(systemDir());
+#endif
     for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
         QSettings::setPath(format, QSettings::UserScope, dir->filePath(QStringLiteral("user")));
         QSettings::setPath(format, QSettings::SystemScope, dir->filePath(QStringLiteral("qt")));
     }
 }
 
+void tst_password::cleanup()
+{
+#ifdef Q_OS_WIN
+    QSettings(
+        QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\vilkotti-tests"), QSettings::NativeFormat)
+        .remove(registryRoot.section(QLatin1Char('\\'), -1));
+#endif
+}
+
 void tst_password::writeSystemHash(const QByteArray& hash)
 {
+#ifdef Q_OS_WIN
+    // As QSettings writes it (NativeFormat): the program's reader must take that.
+    QSettings system(registryKey(), QSettings::NativeFormat);
+    system.setValue(hashKey, QString::fromLatin1(hash));
+    system.sync();
+    QCOMPARE(system.status(), QSettings::NoError);
+#else
     writeFile(systemFile(), settingFile(hash));
-    QVERIFY(QFile::exists(systemFile()));
+#endif
+    QVERIFY(systemSettingExists());
+}
+
+bool tst_password::systemSettingExists() const
+{
+#ifdef Q_OS_WIN
+    return QSettings(registryKey(), QSettings::NativeFormat).contains(hashKey);
+#else
+    return QFile::exists(systemFile());
+#endif
 }
 
 void tst_password::shippedDefault_data()
@@ -235,11 +283,13 @@ void tst_password::shippedDefault()
     QFETCH(QString, typed);
     QFETCH(Verdict, verdict);
     QVERIFY(QFile::exists(QStringLiteral(":/settings/default-password.conf")));
-    QVERIFY(!QFile::exists(systemFile()));
+    QVERIFY(!systemSettingExists());
     QCOMPARE(password::check(typed), verdict);
+#ifdef Q_OS_UNIX
     // The settings folder exists, the vilkotti folder need not: both are "no file at all".
     QVERIFY(QDir().mkpath(QFileInfo(systemFile()).path()));
     QCOMPARE(password::check(typed), verdict);
+#endif
 }
 
 void tst_password::systemSettingOverridesDefault()
@@ -304,6 +354,88 @@ void tst_password::damagedHashIsRefused()
     QCOMPARE(password::verify(hash, QStringLiteral("v")), Verdict::SettingDamaged);
 }
 
+void tst_password::writeSystemPasswordRoundTrip()
+{
+    const QString first = QStringLiteral("Sälä 1 ÄÖ");
+    QString error;
+#ifdef Q_OS_UNIX
+    // Left by an administrator's strict umask, and damaged: the sign-in of every user must
+    // read the new one.
+    writeFile(systemFile(), "[other]\nkey=1\n");
+    QFile::setPermissions(systemFile(), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(
+        QFileInfo(systemFile()).path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const mode_t umaskBefore = umask(077);
+    const bool written = password::writeSystemPassword(first, &error);
+    umask(umaskBefore);
+    QVERIFY2(written, qPrintable(error));
+#else
+    QVERIFY2(password::writeSystemPassword(first, &error), qPrintable(error));
+    // Where QSettings (NativeFormat) keeps it, as a string.
+    const QVariant stored = QSettings(registryKey(), QSettings::NativeFormat).value(hashKey);
+    QVERIFY(stored.toString().startsWith(QStringLiteral("$argon2id$")));
+#endif
+    QCOMPARE(password::check(first), Verdict::Correct);
+    QCOMPARE(password::check(QStringLiteral("v")), Verdict::Wrong);
+
+#ifdef Q_OS_UNIX
+    const QByteArray stored = readFile(systemFile());
+    QVERIFY(stored.contains("$argon2id$"));
+    QVERIFY(!stored.contains(first.toUtf8()));
+    const QFile::Permissions ownerGroupOther(0x7077); // leaves out the ReadUser... bits
+    const QFile::Permissions readable
+        = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    QCOMPARE(QFile::permissions(systemFile()) & ownerGroupOther, readable);
+    QCOMPARE(QFile::permissions(QFileInfo(systemFile()).path()) & ownerGroupOther,
+        readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+#endif
+
+    QVERIFY2(password::writeSystemPassword(QStringLiteral("second"), &error), qPrintable(error));
+    QCOMPARE(password::check(QStringLiteral("second")), Verdict::Correct);
+    QCOMPARE(password::check(first), Verdict::Wrong);
+}
+
+void tst_password::writeSystemPasswordRefuses_data()
+{
+    QTest::addColumn<QString>("newPassword");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("empty") << QString() << QStringLiteral("empty");
+    QTest::newRow("tab") << QStringLiteral("a\tb") << QStringLiteral("control character");
+    QTest::newRow("NUL") << QString(QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"))
+                         << QStringLiteral("control character");
+    QTest::newRow("escape") << QStringLiteral("a\x1b[2J") << QStringLiteral("control character");
+    QTest::newRow("C1 next line") << QString(QChar(0x85)) << QStringLiteral("control character");
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QStringLiteral("UTF-8");
+    QTest::newRow("1,025 characters") << QString(1025, QLatin1Char('a')) << QStringLiteral("1,024");
+    QTest::newRow("40,000 characters")
+        << QString(40000, QLatin1Char('a')) << QStringLiteral("1,024");
+}
+
+void tst_password::writeSystemPasswordRefuses()
+{
+    QFETCH(QString, newPassword);
+    QFETCH(QString, reason);
+    QString error;
+    QVERIFY(!password::writeSystemPassword(newPassword, &error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QVERIFY(!systemSettingExists());
+    QCOMPARE(password::check(QStringLiteral("v")), Verdict::Correct);
+
+#ifdef Q_OS_UNIX
+    // And a setting that cannot be written is named.
+    const QString plainFile = dir->filePath(QStringLiteral("not-a-directory"));
+    writeFile(plainFile, "x");
+    password::setSystemSettingRoot(plainFile);
+    error.clear();
+    QVERIFY(!password::writeSystemPassword(QStringLiteral("Kanta"), &error));
+    QVERIFY2(error.contains(plainFile), qPrintable(error));
+    QVERIFY(!error.contains(QStringLiteral("Kanta")));
+    QVERIFY(!error.contains(QStringLiteral("administrator")));
+#endif
+}
+
+#ifdef Q_OS_UNIX
+
 void tst_password::systemFileDecidesAlone_data()
 {
     // The administrator's file as it may be found on disk. Once it exists it alone decides:
@@ -363,8 +495,6 @@ void tst_password::systemFileDecidesAlone()
     QCOMPARE(*checked, verdict);
 }
 
-#ifdef Q_OS_UNIX
-
 void tst_password::systemFileThatIsNoFileIsDamaged_data()
 {
     // What the place of the file may hold instead, made by a shell command in the test's
@@ -409,8 +539,6 @@ void tst_password::systemFileThatIsNoFileIsDamaged()
     QCOMPARE(*checked, Verdict::SettingDamaged);
 }
 
-#endif
-
 void tst_password::unreachableSystemFileFailsClosed()
 {
     // A settings folder that is a file: the setting may be there but cannot be read, and must not
@@ -419,81 +547,6 @@ void tst_password::unreachableSystemFileFailsClosed()
     writeFile(plainFile, "x");
     password::setSystemSettingRoot(plainFile);
     QCOMPARE(password::check(QStringLiteral("v")), Verdict::SettingDamaged);
-}
-
-void tst_password::writeSystemPasswordRoundTrip()
-{
-    const QString first = QStringLiteral("Sälä 1 ÄÖ");
-    QString error;
-#ifdef Q_OS_UNIX
-    // Left by an administrator's strict umask, and damaged: the sign-in of every user must
-    // read the new one.
-    writeFile(systemFile(), "[other]\nkey=1\n");
-    QFile::setPermissions(systemFile(), QFile::ReadOwner | QFile::WriteOwner);
-    QFile::setPermissions(
-        QFileInfo(systemFile()).path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const mode_t umaskBefore = umask(077);
-    const bool written = password::writeSystemPassword(first, &error);
-    umask(umaskBefore);
-    QVERIFY2(written, qPrintable(error));
-#else
-    QVERIFY2(password::writeSystemPassword(first, &error), qPrintable(error));
-#endif
-    QCOMPARE(password::check(first), Verdict::Correct);
-    QCOMPARE(password::check(QStringLiteral("v")), Verdict::Wrong);
-
-    const QByteArray stored = readFile(systemFile());
-    QVERIFY(stored.contains("$argon2id$"));
-    QVERIFY(!stored.contains(first.toUtf8()));
-#ifdef Q_OS_UNIX
-    const QFile::Permissions ownerGroupOther(0x7077); // leaves out the ReadUser... bits
-    const QFile::Permissions readable
-        = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-    QCOMPARE(QFile::permissions(systemFile()) & ownerGroupOther, readable);
-    QCOMPARE(QFile::permissions(QFileInfo(systemFile()).path()) & ownerGroupOther,
-        readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
-#endif
-
-    QVERIFY2(password::writeSystemPassword(QStringLiteral("second"), &error), qPrintable(error));
-    QCOMPARE(password::check(QStringLiteral("second")), Verdict::Correct);
-    QCOMPARE(password::check(first), Verdict::Wrong);
-}
-
-void tst_password::writeSystemPasswordRefuses_data()
-{
-    QTest::addColumn<QString>("newPassword");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("empty") << QString() << QStringLiteral("empty");
-    QTest::newRow("tab") << QStringLiteral("a\tb") << QStringLiteral("control character");
-    QTest::newRow("NUL") << QString(QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"))
-                         << QStringLiteral("control character");
-    QTest::newRow("escape") << QStringLiteral("a\x1b[2J") << QStringLiteral("control character");
-    QTest::newRow("C1 next line") << QString(QChar(0x85)) << QStringLiteral("control character");
-    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QStringLiteral("UTF-8");
-    QTest::newRow("1,025 characters") << QString(1025, QLatin1Char('a')) << QStringLiteral("1,024");
-    QTest::newRow("40,000 characters")
-        << QString(40000, QLatin1Char('a')) << QStringLiteral("1,024");
-}
-
-void tst_password::writeSystemPasswordRefuses()
-{
-    QFETCH(QString, newPassword);
-    QFETCH(QString, reason);
-    QString error;
-    QVERIFY(!password::writeSystemPassword(newPassword, &error));
-    QVERIFY2(error.contains(reason), qPrintable(error));
-    QVERIFY(!QFile::exists(systemFile()));
-    QCOMPARE(password::check(QStringLiteral("v")), Verdict::Correct);
-
-    // And a setting that cannot be written is named.
-    const QString plainFile = dir->filePath(QStringLiteral("not-a-directory"));
-    writeFile(plainFile, "x");
-    password::setSystemSettingRoot(plainFile);
-    error.clear();
-    QVERIFY(!password::writeSystemPassword(QStringLiteral("Kanta"), &error));
-    QVERIFY2(error.contains(plainFile), qPrintable(error));
-    QVERIFY(!error.contains(QStringLiteral("Kanta")));
-    QVERIFY(!error.contains(QStringLiteral("administrator")));
 }
 
 QString tst_password::commandIn(const QString& settingsDir)
@@ -628,8 +681,6 @@ void tst_password::commandHelp()
         help.constData());
     QVERIFY(!QFile::exists(systemFile()));
 }
-
-#ifdef Q_OS_UNIX
 
 void tst_password::commandReadsAtMostTheLimit_data()
 {
