@@ -106,16 +106,31 @@ void frmAbout::Form_Load()
 bool frmAbout::GetKeyValue(
     about::RegistryRoot KeyRoot, const QString& KeyName, const QString& SubKeyRef, QString& KeyVal)
 {
-    std::string value = toSystemText(KeyVal);
-    const about::KeyValueResult result = about::GetKeyValue(
-        *registry, KeyRoot, toSystemText(KeyName), toSystemText(SubKeyRef), value);
-    KeyVal = QString::fromLocal8Bit(value);
-    return result == about::KeyValueResult::Read;
+    // No exception may reach the window code (Qt would end the program): a registry that
+    // cannot be read holds nothing.
+    try {
+        std::string value = toSystemText(KeyVal);
+        const about::KeyValueResult result = about::GetKeyValue(
+            *registry, KeyRoot, toSystemText(KeyName), toSystemText(SubKeyRef), value);
+        KeyVal = QString::fromLocal8Bit(value);
+        return result == about::KeyValueResult::Read;
+    } catch (...) {
+        KeyVal.clear();
+        return false;
+    }
 }
 
 void frmAbout::StartSysInfo()
 {
-    if (!about::StartSysInfo(*registry, *files, *starter))
+    // The registry is read now, on request (the export file as well as the Win32 registry),
+    // and whatever fails in it, by code or exception, leaves the tool unavailable.
+    bool started = false;
+    try {
+        started = about::StartSysInfo(*registry, *files, *starter);
+    } catch (...) {
+        started = false;
+    }
+    if (!started)
         toolkit::msgBox(this, QString::fromLatin1(about::kSysInfoUnavailableMessage));
 }
 

@@ -22,8 +22,15 @@ public:
     virtual bool startProgram(const std::string& path) = 0;
 };
 
+// True for a path that names a file from the root of the file system: "/..." outside Windows
+// (where a backslash counts as a slash), "X:\..." or "\\server\share\..." on Windows. A
+// relative path ("tool.exe", "C:tool.exe", "\tool.exe", or "C:\..." outside Windows) would name
+// a file in whatever the current folder is, so only absolute ones are tested or started.
+bool isAbsolutePath(const std::string& path);
+
 // The operating system's. Outside Windows a backslash in a path is the folder separator,
-// so that the paths the registry gives work there too.
+// so that the paths the registry gives work there too. A path that is not absolute names no
+// file, and starts nothing.
 class SystemFileTest final : public FileTest
 {
 public:

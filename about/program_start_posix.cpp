@@ -18,16 +18,16 @@ extern char** environ;
 namespace about {
 namespace {
 
-// Empty, or cut short by a NUL: no such file.
-bool isUsablePath(const std::string& path)
-{
-    return !path.empty() && path.find('\0') == std::string::npos;
-}
-
 std::string nativePath(std::string path)
 {
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;
+}
+
+// Empty, cut short by a NUL, or relative: no such file.
+bool isUsablePath(const std::string& path)
+{
+    return path.find('\0') == std::string::npos && isAbsolutePath(path);
 }
 
 // The child is ours to reap; a thread waits for it so that it leaves no zombie behind.
@@ -76,6 +76,11 @@ public:
 };
 
 } // namespace
+
+bool isAbsolutePath(const std::string& path)
+{
+    return !path.empty() && (path.front() == '/' || path.front() == '\\');
+}
 
 bool SystemFileTest::fileExists(const std::string& path) const
 {

@@ -9,13 +9,31 @@
 namespace about {
 namespace {
 
-// A NUL would cut the path short, and a quote cannot be part of a file name.
+bool isSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+// A NUL would cut the path short, a quote cannot be part of a file name, and a relative path
+// would depend on the current folder (or, drive-relative, on the drive's).
 bool isUsablePath(const std::string& path)
 {
-    return !path.empty() && path.find_first_of(std::string_view("\0\"", 2)) == std::string::npos;
+    return path.find_first_of(std::string_view("\0\"", 2)) == std::string::npos
+        && isAbsolutePath(path);
 }
 
 } // namespace
+
+bool isAbsolutePath(const std::string& path)
+{
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    // "C:\..." (not "C:tool.exe", relative to the drive's current folder), or "\\server\share\..."
+    // and "\\?\C:\..." (not "\tool.exe", relative to the current drive).
+    if (path.size() >= 3 && letter(path[0]) && path[1] == ':' && isSeparator(path[2]))
+        return true;
+    return path.size() >= 3 && isSeparator(path[0]) && isSeparator(path[1])
+        && !isSeparator(path[2]);
+}
 
 bool SystemFileTest::fileExists(const std::string& path) const
 {

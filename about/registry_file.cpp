@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <utility>
+
+#include "about/regular_file.h"
 
 namespace about {
 namespace {
@@ -122,31 +122,31 @@ std::string utf16leToUtf8(const unsigned char* bytes, std::size_t size)
 constexpr std::string_view kUtf16Bom = "\xFF\xFE";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-// The file as UTF-8 text, whichever byte order mark it starts with.
-std::string decodeFile(std::string_view bytes)
+// The lines of a text, one at a time, each without its line end (CR LF, LF or CR).
+class LineReader
 {
-    if (bytes.starts_with(kUtf16Bom))
-        return utf16leToUtf8(
-            reinterpret_cast<const unsigned char*>(bytes.data()) + kUtf16Bom.size(),
-            bytes.size() - kUtf16Bom.size());
-    if (bytes.starts_with(kUtf8Bom))
-        bytes.remove_prefix(kUtf8Bom.size());
-    return std::string(bytes);
-}
-
-std::vector<std::string_view> splitLines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find_first_of("\r\n");
-        lines.push_back(text.substr(0, end));
-        if (end == std::string_view::npos)
-            break;
-        const std::size_t next = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
-        text.remove_prefix(next);
+public:
+    explicit LineReader(std::string_view text)
+        : rest_(text)
+    {
     }
-    return lines;
-}
+    bool next(std::string_view& line)
+    {
+        if (rest_.empty())
+            return false;
+        const std::size_t end = rest_.find_first_of("\r\n");
+        line = rest_.substr(0, end);
+        if (end == std::string_view::npos) {
+            rest_ = {};
+            return true;
+        }
+        rest_.remove_prefix(rest_.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1);
+        return true;
+    }
+
+private:
+    std::string_view rest_;
+};
 
 // "root\sub\key" in lower case; nothing when a name between backslashes is empty.
 std::optional<std::string> canonicalPath(std::string_view root, std::string_view path)
@@ -229,20 +229,21 @@ class ExportParser
 {
 public:
     ExportParser(std::string_view text, bool utf16File)
-        : lines_(splitLines(text))
+        : lines_(text)
         , utf16File_(utf16File)
     {
     }
 
     Keys parse()
     {
-        if (lines_.empty())
+        std::string_view line;
+        if (!lines_.next(line))
             return {};
-        const std::string_view header = trimmed(lines_.front());
+        const std::string_view header = trimmed(line);
         if (header != kHeaderVersion5 && header != kHeaderVersion4)
             return {};
-        for (next_ = 1; next_ < lines_.size();)
-            parseLine(trimmed(lines_[next_++]));
+        while (lines_.next(line))
+            parseLine(trimmed(line));
         return std::move(keys_);
     }
 
@@ -273,19 +274,16 @@ private:
             deleteKey(*path);
             return;
         }
-        // A key's parents exist too.
-        for (std::size_t separator = path->find('\\'); separator != std::string::npos;
-             separator = path->find('\\', separator + 1))
-            keys_.try_emplace(path->substr(0, separator));
+        // Its parents exist too, without entries of their own (see keyExists), so that a
+        // deep path costs no more than its length.
         section_ = &keys_[*path];
     }
 
+    // The key and its subkeys: the entries from "path\" up to "path]" (']' follows '\').
     void deleteKey(const std::string& path)
     {
-        const std::string prefix = path + '\\';
-        std::erase_if(keys_, [&](const auto& entry) {
-            return entry.first == path || entry.first.starts_with(prefix);
-        });
+        keys_.erase(path);
+        keys_.erase(keys_.lower_bound(path + '\\'), keys_.lower_bound(path + ']'));
     }
 
     void parseValue(std::string_view line)
@@ -351,9 +349,10 @@ private:
         if (!data.starts_with(':'))
             return std::nullopt;
         std::string list(data.substr(1));
-        while (!list.empty() && list.back() == '\\' && next_ < lines_.size()) {
+        std::string_view more;
+        while (!list.empty() && list.back() == '\\' && lines_.next(more)) {
             list.pop_back();
-            list += trimmed(lines_[next_++]);
+            list += trimmed(more);
         }
         auto bytes = parseByteList(list);
         if (!bytes)
@@ -367,29 +366,60 @@ private:
         return RegistryFile::Value {type, std::move(*bytes)};
     }
 
-    std::vector<std::string_view> lines_;
+    LineReader lines_;
     bool utf16File_ = false;
-    std::size_t next_ = 0;
     Keys keys_;
     RegistryFile::Values* section_ = nullptr;
 };
 
+// The keys an export file's bytes hold, whichever byte order mark they start with.
+Keys parseKeys(std::string_view bytes)
+{
+    if (bytes.starts_with(kUtf16Bom)) {
+        const std::string text
+            = utf16leToUtf8(reinterpret_cast<const unsigned char*>(bytes.data()) + kUtf16Bom.size(),
+                bytes.size() - kUtf16Bom.size());
+        return ExportParser(text, true).parse();
+    }
+    if (bytes.starts_with(kUtf8Bom))
+        bytes.remove_prefix(kUtf8Bom.size());
+    return ExportParser(bytes, false).parse();
+}
+
+// A key exists when it has a section or is the parent of one.
+bool keyExists(const Keys& keys, const std::string& path)
+{
+    if (keys.contains(path))
+        return true;
+    const std::string prefix = path + '\\';
+    const auto child = keys.lower_bound(prefix);
+    return child != keys.end() && child->first.starts_with(prefix);
+}
+
 } // namespace
 
 RegistryFile::RegistryFile(const std::filesystem::path& file)
+    : file_(file)
 {
-    std::ifstream stream(file, std::ios::binary);
-    const std::string contents {
-        std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    *this = fromText(contents);
 }
 
 RegistryFile RegistryFile::fromText(std::string_view fileContents)
 {
     RegistryFile registry;
-    const std::string text = decodeFile(fileContents);
-    registry.keys_ = ExportParser(text, fileContents.starts_with(kUtf16Bom)).parse();
+    registry.keys_ = parseKeys(fileContents);
     return registry;
+}
+
+void RegistryFile::load()
+{
+    keys_.clear();
+    // Whatever goes wrong (no memory for a huge file, say) leaves no keys, as a missing file.
+    try {
+        if (const auto contents = readRegularFile(file_, kMaxFileBytes))
+            keys_ = parseKeys(*contents);
+    } catch (...) {
+        keys_.clear();
+    }
 }
 
 RegistryStatus RegistryFile::openKey(RegistryRoot root, const std::string& path, Key& key)
@@ -401,10 +431,10 @@ RegistryStatus RegistryFile::openKey(RegistryRoot root, const std::string& path,
     auto canonical = canonicalPath(rootName->name, path);
     if (!canonical)
         return kErrorFileNotFound;
+    if (!file_.empty() && openKeys_.empty())
+        load();
     // The root keys always exist, with or without a section.
-    if (path.empty())
-        keys_.try_emplace(*canonical);
-    if (!keys_.contains(*canonical))
+    if (!path.empty() && !keyExists(keys_, *canonical))
         return kErrorFileNotFound;
     key = nextKey_++;
     openKeys_.emplace(key, std::move(*canonical));
@@ -417,7 +447,10 @@ RegistryStatus RegistryFile::queryValue(
     const auto open = openKeys_.find(key);
     if (open == openKeys_.end())
         return kErrorInvalidHandle;
-    const Values& values = keys_.at(open->second);
+    const auto entry = keys_.find(open->second);
+    if (entry == keys_.end())
+        return kErrorFileNotFound;
+    const Values& values = entry->second;
     const auto value = values.find(toLower(name));
     if (value == values.end())
         return kErrorFileNotFound;

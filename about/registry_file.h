@@ -1,6 +1,7 @@
 // A read-only registry held in a registry export file, for systems that have no registry.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -20,11 +21,19 @@ namespace about {
 // in any other. [-key] and "Name"=- delete, as when such a file is imported. Key and value
 // names compare without regard to the case of ASCII letters. A missing file or one without
 // that first line holds no keys; a damaged line is skipped, and a damaged section's values.
+// Memory and time stay linear in the text's size.
 class RegistryFile final : public Registry
 {
 public:
+    // Reads the file on request, as the registry is: whenever a key is opened while no other
+    // key is open, so that a change to the file counts from the next lookup on. Only a regular
+    // file of at most kMaxFileBytes is read, without blocking; anything else (a folder, a FIFO,
+    // a device, a larger file) holds no keys, as a missing file does.
     explicit RegistryFile(const std::filesystem::path& file);
+    // The keys of fixed export text.
     static RegistryFile fromText(std::string_view fileContents);
+
+    static constexpr std::size_t kMaxFileBytes = std::size_t {16} * 1024 * 1024;
 
     RegistryStatus openKey(RegistryRoot root, const std::string& path, Key& key) override;
     RegistryStatus queryValue(Key key, const std::string& name, std::uint32_t& type,
@@ -41,9 +50,12 @@ public:
 
 private:
     RegistryFile() = default;
+    void load();
 
-    // By lower-case full path, such as "hkey_local_machine\software\example".
+    // The keys that have a section, by lower-case full path, such as
+    // "hkey_local_machine\software\example"; their parents exist without an entry.
     std::map<std::string, Values> keys_;
+    std::filesystem::path file_; // empty for fixed text
     std::map<Key, std::string> openKeys_;
     Key nextKey_ = 1;
 };

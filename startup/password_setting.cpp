@@ -1,32 +1,20 @@
 // Reads the sign-in password hash (administrator's setting, else the shipped default), checks a
-// typed password against it, and writes a new administrator's setting.
+// typed password against it, and writes a new administrator's setting. The system setting's
+// own reading and writing are the platform's: startup/os/system_setting_{posix,win}.cpp.
 #include "startup/password_setting.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include "startup/os/password_rules.h"
+#include "startup/os/system_setting.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QList>
-#include <QSettings>
-#include <QStringList>
-#include <QVariant>
 
 #include <sodium.h>
-
-#ifndef Q_OS_WIN
-#include <cerrno>
-#include <sys/stat.h>
-#endif
 
 namespace password {
 namespace {
 
-// NativeFormat: HKEY_LOCAL_MACHINE\SOFTWARE\vilkotti\vilkotti on Windows,
-// <Qt settings path>/vilkotti/vilkotti.conf (normally /etc/xdg) elsewhere.
-const QString organisation = QStringLiteral("vilkotti");
-const QString application = QStringLiteral("vilkotti");
-const QString hashKey = QStringLiteral("login/passwordHash");
 const QString shippedDefaults = QStringLiteral(":/settings/default-password.conf");
 
 // crypto_pwhash_str always writes a 32-byte digest; libsodium has no public name for it.
@@ -66,14 +54,6 @@ bool isAcceptableHash(const QByteArray& hash)
         && fields[5].size() == base64Length(digestBytes);
 }
 
-// A hand-edited INI file with the hash unquoted reads back as a list split at its commas.
-QByteArray hashText(const QVariant& value)
-{
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(QLatin1Char(',')).toUtf8();
-    return value.toString().toUtf8();
-}
-
 // A password as UTF-8, wiped when it goes out of scope.
 class Utf8Secret
 {
@@ -88,54 +68,66 @@ public:
 
     const char* data() const { return bytes.constData(); }
     unsigned long long size() const { return static_cast<unsigned long long>(bytes.size()); }
+    std::string_view view() const { return {bytes.constData(), size_t(bytes.size())}; }
 
 private:
     QByteArray bytes;
 };
 
-#ifndef Q_OS_WIN
-// Qt takes the system scope from the first entry of XDG_CONFIG_DIRS, which desktop sessions
-// set to directories of their own (some under the user's home). The program and the admin
-// command must agree on one file that only the administrator can write, so the system scope
-// is pinned to Qt's settings path once the application object exists; a later
-// QSettings::setPath, as in the tests, still moves it.
-void pinSystemScope()
+QString& movedRoot()
 {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
-        QLibraryInfo::path(QLibraryInfo::SettingsPath));
+    static QString root;
+    return root;
 }
 
-// QSettings reads a file it cannot reach (a directory without search permission) as an
-// empty one, which would bring the shipped password back: only a file that is truly not
-// there may do that.
-bool isReachableOrAbsent(const QString& fileName)
+// Where the system setting lives: by default Qt's settings folder (normally /etc/xdg), never
+// the first entry of XDG_CONFIG_DIRS, which desktop sessions set to folders of their own.
+std::string settingRoot()
 {
-    struct stat info;
-    return ::stat(QFile::encodeName(fileName).constData(), &info) == 0 || errno == ENOENT;
+    if (!movedRoot().isEmpty())
+        return movedRoot().toStdString();
+    return password_os::defaultSettingRoot(
+        QLibraryInfo::path(QLibraryInfo::SettingsPath).toStdString());
 }
-#endif
+
+// The shipped default, read by the same rules as the administrator's file.
+QByteArray shippedHash()
+{
+    QFile file(shippedDefaults);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray contents = file.read(qint64(password_os::kMaxSettingFileBytes) + 1);
+    const password_os::SettingText text = password_os::parseSettingFile(
+        std::string_view(contents.constData(), size_t(contents.size())));
+    return text.valid ? QByteArray::fromStdString(text.hash) : QByteArray();
+}
+
+bool hasLoneSurrogate(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
-#ifndef Q_OS_WIN
-Q_COREAPP_STARTUP_FUNCTION(pinSystemScope)
-#endif
-
 QByteArray configuredHash()
 {
-    QSettings system(QSettings::NativeFormat, QSettings::SystemScope, organisation, application);
-    system.setFallbacksEnabled(false);
-    // An empty result is refused by verify(): a setting that cannot be read fails closed.
-    if (system.status() != QSettings::NoError)
-        return {};
-    if (system.contains(hashKey))
-        return hashText(system.value(hashKey));
-#ifndef Q_OS_WIN
-    if (!isReachableOrAbsent(system.fileName()))
-        return {};
-#endif
-    const QSettings shipped(shippedDefaults, QSettings::IniFormat);
-    return hashText(shipped.value(hashKey));
+    const password_os::StoredSetting stored = password_os::readSystemSetting(settingRoot());
+    switch (stored.state) {
+    case password_os::SettingState::Present:
+        return QByteArray::fromStdString(stored.hash);
+    case password_os::SettingState::Damaged:
+        return {}; // refused by verify(): a setting that cannot be read fails closed
+    case password_os::SettingState::Absent:
+        break;
+    }
+    return shippedHash();
 }
 
 Verdict verify(const QByteArray& storedHash, const QString& typed)
@@ -153,25 +145,27 @@ Verdict check(const QString& typed)
     return verify(configuredHash(), typed);
 }
 
-bool writeSystemPassword(const QString& newPassword, QString* error)
+QString newPasswordProblem(const QString& newPassword)
+{
+    if (hasLoneSurrogate(newPassword))
+        return QString::fromStdString(describe(password_os::PasswordProblem::InvalidUtf8));
+    const Utf8Secret secret(newPassword);
+    return QString::fromStdString(describe(password_os::checkNewPassword(secret.view())));
+}
+
+bool writeSystemPassword(
+    const QString& newPassword, QString* error, const std::function<void(const QString&)>& notice)
 {
     const auto fail = [error](const QString& reason) {
         if (error)
             *error = reason;
         return false;
     };
-    if (newPassword.isEmpty())
-        return fail(QStringLiteral("The password is empty."));
+    const QString problem = newPasswordProblem(newPassword);
+    if (!problem.isEmpty())
+        return fail(problem);
     if (!sodiumReady())
         return fail(QStringLiteral("The cryptography library libsodium could not start."));
-
-    QSettings system(QSettings::NativeFormat, QSettings::SystemScope, organisation, application);
-    system.setFallbacksEnabled(false);
-    const QString cannotWrite = QStringLiteral("Cannot write the password setting to %1")
-                                    .arg(QDir::toNativeSeparators(system.fileName()));
-    if (!system.isWritable())
-        return fail(
-            cannotWrite + QStringLiteral(": permission denied (run this as administrator)."));
 
     char hash[crypto_pwhash_STRBYTES];
     {
@@ -181,19 +175,27 @@ bool writeSystemPassword(const QString& newPassword, QString* error)
             != 0)
             return fail(QStringLiteral("Not enough memory to hash the password."));
     }
-    system.setValue(hashKey, QString::fromLatin1(hash));
-    system.sync();
-    if (system.status() != QSettings::NoError)
-        return fail(cannotWrite + QLatin1Char('.'));
-#ifndef Q_OS_WIN
-    // Every user's sign-in reads this file, whatever the administrator's umask.
-    const QFile::Permissions readable
-        = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-    const QFile::Permissions searchable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
-    QFile::setPermissions(QFileInfo(system.fileName()).path(), readable | searchable);
-    QFile::setPermissions(system.fileName(), readable);
-#endif
+    const password_os::WriteResult result
+        = password_os::writeSystemSetting(settingRoot(), hash, [&notice](const std::string& text) {
+              if (notice)
+                  notice(QString::fromStdString(text));
+          });
+    if (!result.written)
+        return fail(QStringLiteral("Cannot write the password setting to %1: %2%3.")
+                        .arg(systemSettingLocation(), QString::fromStdString(result.error),
+                            result.permissionDenied ? QStringLiteral(" (run this as administrator)")
+                                                    : QString()));
     return true;
+}
+
+QString systemSettingLocation()
+{
+    return QString::fromStdString(password_os::describeSetting(settingRoot()));
+}
+
+void setSystemSettingRoot(const QString& root)
+{
+    movedRoot() = root;
 }
 
 } // namespace password

@@ -1,20 +1,25 @@
 // The sign-in password setting: an Argon2id hash string, never the password itself.
-// The administrator's system-scope value overrides the default shipped in the resources;
-// a user-scope value is never read, since the user could swap it.
+// The administrator's system setting overrides the default shipped in the resources; a
+// user-scope value is never read, since the user could swap it. Once the system setting
+// exists at all it alone decides: if it holds no valid hash, nobody signs in ("damaged").
+// Where it lives and how it is read and replaced is the platform's (startup/os/system_setting.h).
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 namespace password {
 
 enum class Verdict {
     Correct,
     Wrong,
-    SettingDamaged, // over-long, malformed or too costly: refused before verifying
+    SettingDamaged, // the system setting holds no acceptable hash: refused before verifying
 };
 
-// The hash string in force: the system setting when present, else the shipped default.
+// The hash string in force: the system setting when one exists ("" when it is damaged), else
+// the shipped default.
 QByteArray configuredHash();
 
 // Checks the typed password against a stored hash string.
@@ -23,8 +28,21 @@ Verdict verify(const QByteArray& storedHash, const QString& typed);
 // verify(configuredHash(), typed)
 Verdict check(const QString& typed);
 
-// Hashes a new password (Argon2id, interactive limits) into the system setting.
-// Returns false with a reason on failure; an empty password is refused.
-bool writeSystemPassword(const QString& newPassword, QString* error);
+// Why a new password cannot be stored ("" when it can): empty, longer than 1,024 characters,
+// or holding a control character or a lone surrogate, none of which the sign-in box can type.
+QString newPasswordProblem(const QString& newPassword);
+
+// Hashes a new password (Argon2id, interactive limits) into the system setting. Returns true
+// once the new setting is in place and readable by every user; false, with a reason and the
+// old setting untouched, otherwise. `notice` hears of waits and warnings meanwhile.
+bool writeSystemPassword(const QString& newPassword, QString* error,
+    const std::function<void(const QString&)>& notice = {});
+
+// The system setting's name for messages: its file, or its registry key and value.
+QString systemSettingLocation();
+
+// Moves the system setting, for tests: `root` stands for Qt's settings folder (POSIX) or is a
+// key path under HKEY_LOCAL_MACHINE (Windows). An empty root goes back to the real place.
+void setSystemSettingRoot(const QString& root);
 
 } // namespace password

@@ -1,5 +1,8 @@
 // vilkotti-passwd: the administrator's command that sets the sign-in password for every user.
 // Reads the new password from standard input and stores only its hash in the system settings.
+// The terminal, console and pipe reading is the platform's: startup/os/secret_input_*.cpp.
+#include "startup/os/password_rules.h"
+#include "startup/os/secret_input.h"
 #include "startup/password_setting.h"
 
 #include <QCommandLineParser>
@@ -10,68 +13,12 @@
 #include <cstdio>
 #include <string>
 
-#ifdef Q_OS_WIN
-#include <conio.h>
-#include <io.h>
-#else
-#include <csignal>
-#include <termios.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
 enum ExitStatus { Changed = 0, Refused = 1, WriteFailed = 2 };
 
-// A line of secret text. Its buffer is wiped whenever it grows and when it goes, so no copy of
-// the password stays behind in freed memory.
-template<typename Char> class SecretLine
-{
-public:
-    SecretLine() = default;
-    ~SecretLine() { wipe(text); }
-    SecretLine(const SecretLine&) = delete;
-    SecretLine& operator=(const SecretLine&) = delete;
-
-    void append(Char c)
-    {
-        if (text.size() == text.capacity()) {
-            std::basic_string<Char> bigger;
-            bigger.reserve(2 * text.capacity() + 64);
-            bigger.assign(text);
-            wipe(text);
-            text.swap(bigger);
-            wipe(bigger);
-        }
-        text.push_back(c);
-    }
-    void removeLast()
-    {
-        if (!text.empty()) {
-            text.back() = Char();
-            text.pop_back();
-        }
-    }
-    const std::basic_string<Char>& value() const { return text; }
-
-private:
-    static void wipe(std::basic_string<Char>& s)
-    {
-        sodium_memzero(s.data(), s.size() * sizeof(Char));
-    }
-    std::basic_string<Char> text;
-};
-
-// The password as a QString that the caller wipes with wipe().
-QString toQString(const SecretLine<char>& line)
-{
-    return QString::fromLocal8Bit(line.value().data(), qsizetype(line.value().size()));
-}
-
-void wipe(QString& text)
-{
-    sodium_memzero(text.data(), size_t(text.size()) * sizeof(QChar));
-}
+using password_os::ReadStatus;
+using password_os::SecretLine;
 
 void say(const QString& message)
 {
@@ -79,139 +26,88 @@ void say(const QString& message)
         qPrintable(QStringLiteral("vilkotti-passwd: ") + message + QLatin1Char('\n')), stderr);
 }
 
-// Reads one line of standard input without its line end; false when the input had ended.
-bool readPipedLine(SecretLine<char>& line)
+void wipe(QString& text)
 {
-    bool any = false;
-    for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar()) {
-        any = true;
-        line.append(char(c));
-    }
-    if (!line.value().empty() && line.value().back() == '\r')
-        line.removeLast();
-    return any || !std::feof(stdin);
+    sodium_memzero(text.data(), size_t(text.size()) * sizeof(QChar));
 }
 
-#ifdef Q_OS_WIN
-
-bool stdinIsTerminal()
+QString nothingChanged(const std::string& reason)
 {
-    return _isatty(_fileno(stdin)) != 0;
+    return QString::fromStdString(reason) + QStringLiteral(" Nothing was changed.");
 }
 
-// Reads a line typed at the console without echoing it; false when the user pressed Ctrl+C.
-bool readHidden(const char* prompt, QString& password)
+// Why a line cannot be the new password ("" when it can).
+std::string problemWith(ReadStatus status, const SecretLine& line, const std::string& error)
 {
-    std::fputs(prompt, stderr);
-    SecretLine<wchar_t> line;
-    for (wint_t c = _getwch(); c != L'\r' && c != L'\n'; c = _getwch()) {
-        // A function key comes as 0 and a second code. Arrow keys come as 0xE0 and a code,
-        // but 0xE0 is also the letter à, which must not be lost from a password.
-        if (c == 0) {
-            _getwch();
-            continue;
-        }
-        if (c == 3) { // Ctrl+C
-            std::fputs("\n", stderr);
-            return false;
-        }
-        if (c == L'\b')
-            line.removeLast();
-        else
-            line.append(wchar_t(c));
+    switch (status) {
+    case ReadStatus::Failed:
+        return error;
+    case ReadStatus::TooLong:
+        return describe(password_os::PasswordProblem::TooLong);
+    case ReadStatus::NoInput:
+    case ReadStatus::Line:
+        break;
     }
-    std::fputs("\n", stderr);
-    password = QString::fromWCharArray(line.value().data(), qsizetype(line.value().size()));
+    return describe(password_os::checkNewPassword(line.view()));
+}
+
+// Asks twice on a terminal, so a typing slip cannot lock everybody out. A password that cannot
+// be stored is refused after the first answer.
+bool readTypedPassword(SecretLine& password)
+{
+    std::string error;
+    const ReadStatus first = password_os::readHiddenLine("New sign-in password: ", password, error);
+    if (first == ReadStatus::NoInput) {
+        say(QStringLiteral("No password was read; nothing was changed."));
+        return false;
+    }
+    if (const std::string problem = problemWith(first, password, error); !problem.empty()) {
+        say(nothingChanged(problem));
+        return false;
+    }
+    SecretLine again;
+    const ReadStatus second
+        = password_os::readHiddenLine("Retype the new password: ", again, error);
+    if (second == ReadStatus::Failed) {
+        say(nothingChanged(error));
+        return false;
+    }
+    if (second != ReadStatus::Line || again.view() != password.view()) {
+        say(QStringLiteral("The two passwords do not match; nothing was changed."));
+        return false;
+    }
     return true;
 }
 
-#else
-
-bool stdinIsTerminal()
+bool readPipedPassword(SecretLine& password)
 {
-    return isatty(STDIN_FILENO) != 0;
-}
-
-termios savedTerminal;
-volatile std::sig_atomic_t echoIsOff = 0;
-
-// Gives the terminal its echo back when the prompt is interrupted, then dies of the signal.
-void restoreEchoAndDie(int signal)
-{
-    if (echoIsOff)
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-// Reads a line typed at the terminal with its echo off; false when the input ended.
-bool readHidden(const char* prompt, QString& password)
-{
-    if (tcgetattr(STDIN_FILENO, &savedTerminal) != 0)
+    std::string error;
+    const ReadStatus status = password_os::readPipedLine(password, error);
+    if (const std::string problem = problemWith(status, password, error); !problem.empty()) {
+        say(nothingChanged(problem));
         return false;
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-        std::signal(sig, restoreEchoAndDie);
-    termios quiet = savedTerminal;
-    quiet.c_lflag &= ~tcflag_t(ECHO);
-    // Echo goes off before the prompt appears, so nothing typed at the prompt is shown.
-    echoIsOff = 1;
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-    std::fputs(prompt, stderr);
-
-    SecretLine<char> line;
-    const bool read = readPipedLine(line);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
-    echoIsOff = 0;
-    std::fputs("\n", stderr);
-    password = toQString(line);
-    return read;
-}
-
-#endif
-
-// Asks twice on a terminal, so a typing slip cannot lock everybody out. An empty first answer
-// is returned at once, for the caller to refuse.
-bool readTypedPassword(QString& password)
-{
-    QString again;
-    const auto noInput = [] {
-        say(QStringLiteral("No password was read; nothing was changed."));
-        return false;
-    };
-    if (!readHidden("New sign-in password: ", password))
-        return noInput();
-    if (password.isEmpty())
-        return true;
-    if (!readHidden("Retype the new password: ", again))
-        return noInput();
-    const bool same = password == again;
-    wipe(again);
-    if (!same)
-        say(QStringLiteral("The two passwords do not match; nothing was changed."));
-    return same;
+    }
+    return true;
 }
 
 QString helpText()
 {
-#ifdef Q_OS_WIN
-    const QString location = QStringLiteral(
-        "HKEY_LOCAL_MACHINE\\SOFTWARE\\vilkotti\\vilkotti\\login, value passwordHash");
-#else
-    const QString location = QStringLiteral(
-        "/etc/xdg/vilkotti/vilkotti.conf, key passwordHash of the section [login]");
-#endif
     return QStringLiteral(
         "Sets the sign-in password of Vilkotti sales manager for every user of this computer.\n"
         "\n"
         "Reads the new password from standard input. On a terminal it asks twice, without\n"
-        "showing what is typed; otherwise it takes the first line. Only a hash of the\n"
-        "password is stored, in\n"
-        "  %1,\n"
+        "showing what is typed; otherwise it takes the first line. A password has at most\n"
+        "%1 characters of UTF-8 text and no control characters (no tab, no NUL), as the\n"
+        "sign-in box must be able to type it. Only a hash of the password is stored, in\n"
+        "  %2,\n"
         "which overrides the password the program ships with. Run it as administrator (root).\n"
         "\n"
         "Exit status: 0 the password was changed; 1 nothing was changed, as no password, an\n"
-        "empty one or two different ones were given; 2 the setting could not be written.")
-        .arg(location);
+        "empty, an unusable or two different ones were given; 2 the setting could not be\n"
+        "written, and the old one is as it was.")
+        .arg(
+            QString::fromStdString(password_os::withThousands(password_os::kMaxPasswordCharacters)),
+            password::systemSettingLocation());
 }
 
 } // namespace
@@ -231,27 +127,22 @@ int main(int argc, char* argv[])
         return Refused;
     }
 
-    // Unbuffered, so the stdio buffer keeps no copy of the password.
-    std::setvbuf(stdin, nullptr, _IONBF, 0);
     QString password;
-    if (stdinIsTerminal()) {
-        if (!readTypedPassword(password)) {
-            wipe(password);
+    {
+        SecretLine line;
+        const bool read
+            = password_os::inputIsTerminal() ? readTypedPassword(line) : readPipedPassword(line);
+        if (!read)
             return Refused;
-        }
-    } else {
-        SecretLine<char> line;
-        readPipedLine(line);
-        password = toQString(line);
+        password = QString::fromUtf8(line.view().data(), qsizetype(line.view().size()));
     }
 
     QString error;
-    const bool written = password::writeSystemPassword(password, &error);
-    const bool empty = password.isEmpty();
+    const bool written = password::writeSystemPassword(password, &error, say);
     wipe(password);
     if (!written) {
-        say(error + (empty ? QStringLiteral(" Nothing was changed.") : QString()));
-        return empty ? Refused : WriteFailed;
+        say(error + QStringLiteral(" Nothing was changed."));
+        return WriteFailed;
     }
     std::puts("vilkotti-passwd: the sign-in password has been changed.");
     return Changed;

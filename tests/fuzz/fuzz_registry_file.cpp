@@ -1,13 +1,17 @@
-// Fuzz target: any bytes as a registry export file. Reading it must never fail, and the
-// keys the program looks up must answer with the registry calls' own size rules.
+// Fuzz target: any bytes as a registry export file. Reading it must never fail, must take
+// memory and processor time in proportion to its size (at most kHeapBytesPerByte bytes of heap
+// and kSecondsPerByte seconds per byte, beyond a small constant), and the keys the program
+// looks up must answer with the registry calls' own size rules.
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <utility>
 
 #include "about/key_value.h"
 #include "about/registry_file.h"
 #include "about/sysinfo_launcher.h"
+#include "allocation_count.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -25,6 +29,14 @@ const std::pair<std::string, std::string> kLookups[] = {
     {"SOFTWARE", "A"},
     {"", ""},
 };
+
+// The reader takes at most 9 bytes of heap per byte of the file (tests/platform/tst_registry.cpp
+// measures its worst cases) and 5-20 ns per byte in a release build; the bounds leave room for
+// the instrumented builds. The earlier reader took 1.5 GB for 80 KB of one deep section path.
+constexpr std::size_t kHeapBytesPerByte = 32;
+constexpr std::size_t kHeapConstant = 64 * 1024;
+constexpr double kSecondsPerByte = 2e-6;
+constexpr double kSecondsConstant = 0.05;
 
 void checkValue(Registry& registry, Registry::Key key, const std::string& name)
 {
@@ -57,8 +69,18 @@ void checkValue(Registry& registry, Registry::Key key, const std::string& name)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    RegistryFile registry
-        = RegistryFile::fromText(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::clock_t start = std::clock();
+    std::size_t peak = 0;
+    RegistryFile registry = [&] {
+        const allocation_count::PeakBytes count;
+        RegistryFile read
+            = RegistryFile::fromText(std::string_view(reinterpret_cast<const char*>(data), size));
+        peak = count.peak();
+        return read;
+    }();
+    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+    FUZZ_CHECK(peak <= kHeapBytesPerByte * size + kHeapConstant);
+    FUZZ_CHECK(seconds <= kSecondsPerByte * double(size) + kSecondsConstant);
 
     for (const auto& [path, name] : kLookups) {
         Registry::Key key = 0;

@@ -19,11 +19,15 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Extra libFuzzer options per target.
 declare -A options=(
   [fuzz_quantity_text]="-max_len=256"
-  [fuzz_registry_file]="-max_len=8192 -dict=$source_dir/registry_file.dict"
+  # Long enough inputs for a cost that grows faster than the size to exceed the target's
+  # per-byte bounds on memory and time.
+  [fuzz_registry_file]="-max_len=65536 -dict=$source_dir/registry_file.dict"
   [fuzz_key_value]="-max_len=2048"
   # Argon2id's interactive work area is 64 MiB: a hash string that asked for more would
   # push the process over this limit (ASan and Qt take about 100-170 MB of their own).
   [fuzz_password]="-max_len=512 -rss_limit_mb=512 -malloc_limit_mb=64 -timeout=10"
+  # The same limits; a check that blocked on what is at the setting's place times out.
+  [fuzz_password_file]="-max_len=4096 -rss_limit_mb=512 -malloc_limit_mb=64 -timeout=10"
 )
 
 pids=()

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,7 +13,12 @@
 
 #include "about/registry.h"
 #include "about/registry_file.h"
+#include "allocation_count.h"
 #include "platform_test_support.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -307,5 +315,256 @@ TEST(ExportFile, AnyTruncationLoads)
         }
     }
 }
+
+// --- Reading the file: only a regular one, bounded, on request ---------------------------
+
+namespace fs = std::filesystem;
+
+const std::string kSmallFile = kVersion5 + kKeyA + "\"v\"=\"x\"\n";
+
+// True when the registry answers the one value of kSmallFile.
+bool holdsTheValue(Registry& registry)
+{
+    return readValue(registry, "SOFTWARE\\A", "v").data == "x\0"s;
+}
+
+// The small file padded with a comment to exactly `size` bytes.
+std::string paddedTo(std::size_t size)
+{
+    const std::string comment = "; ";
+    return kSmallFile + comment + std::string(size - kSmallFile.size() - comment.size() - 1, 'x')
+        + "\n";
+}
+
+struct FilePlaceCase
+{
+    const char* label;
+    // Makes what is at the path in the scratch folder and returns the path.
+    std::function<fs::path(const fs::path& scratch)> make;
+    bool holdsKeys;
+};
+
+const FilePlaceCase kFilePlaces[] = {
+    {"RegularFile",
+        [](const fs::path& scratch) {
+            platform_test::writeFile(scratch / "r.reg", kSmallFile);
+            return scratch / "r.reg";
+        },
+        true},
+    {"Missing", [](const fs::path& scratch) { return scratch / "none.reg"; }, false},
+    // It aborted the program when the About box opened (an uncaught ios_base::failure).
+    {"Folder",
+        [](const fs::path& scratch) {
+            fs::create_directory(scratch / "r.reg");
+            return scratch / "r.reg";
+        },
+        false},
+    {"ExactlyTheLimit",
+        [](const fs::path& scratch) {
+            platform_test::writeFile(scratch / "r.reg", paddedTo(RegistryFile::kMaxFileBytes));
+            return scratch / "r.reg";
+        },
+        true},
+    {"OneByteOverTheLimit",
+        [](const fs::path& scratch) {
+            platform_test::writeFile(scratch / "r.reg", paddedTo(RegistryFile::kMaxFileBytes + 1));
+            return scratch / "r.reg";
+        },
+        false},
+#ifndef _WIN32
+    // It froze the window.
+    {"Fifo",
+        [](const fs::path& scratch) {
+            mkfifo((scratch / "r.reg").c_str(), 0644);
+            return scratch / "r.reg";
+        },
+        false},
+    // It grew to 7.8 GB.
+    {"LinkToDevZero",
+        [](const fs::path& scratch) {
+            fs::create_symlink("/dev/zero", scratch / "r.reg");
+            return scratch / "r.reg";
+        },
+        false},
+    {"LinkToAFolder",
+        [](const fs::path& scratch) {
+            fs::create_directory(scratch / "folder");
+            fs::create_directory_symlink(scratch / "folder", scratch / "r.reg");
+            return scratch / "r.reg";
+        },
+        false},
+    {"SymlinkLoop",
+        [](const fs::path& scratch) {
+            fs::create_symlink("r.reg", scratch / "r.reg");
+            return scratch / "r.reg";
+        },
+        false},
+    {"LinkToARegularFile",
+        [](const fs::path& scratch) {
+            platform_test::writeFile(scratch / "real.reg", kSmallFile);
+            fs::create_symlink(scratch / "real.reg", scratch / "r.reg");
+            return scratch / "r.reg";
+        },
+        true},
+#else
+    {"ConsoleDevice", [](const fs::path&) { return fs::path("CONIN$"); }, false},
+    {"NulDevice", [](const fs::path&) { return fs::path("NUL"); }, false},
+#endif
+};
+
+class RegistryFilePlaces : public testing::TestWithParam<FilePlaceCase>
+{
+};
+
+TEST_P(RegistryFilePlaces, OnlyARegularFileOfBoundedSizeIsRead)
+{
+    platform_test::ScratchFolder scratch;
+    const auto registry = std::make_shared<RegistryFile>(GetParam().make(scratch.path()));
+    const auto holds = platform_test::runWithin(
+        std::chrono::seconds(10), [registry] { return holdsTheValue(*registry); });
+    ASSERT_TRUE(holds) << "reading the registry file hung";
+    EXPECT_EQ(*holds, GetParam().holdsKeys);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RegistryFilePlaces, testing::ValuesIn(kFilePlaces),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// The file is read when a key is opened with no other key open: a change counts from the
+// next lookup on, as in the live registry, and a lookup reads one version throughout.
+TEST(ExportFile, IsReadOnRequest)
+{
+    platform_test::ScratchFolder scratch;
+    const fs::path file = scratch.path() / "registry.reg";
+    RegistryFile registry(file); // reads nothing yet
+    EXPECT_EQ(readValue(registry, "SOFTWARE\\A", "v").openStatus, kErrorFileNotFound);
+
+    platform_test::writeFile(file, kVersion5 + kKeyA + "\"v\"=\"1\"\n");
+    EXPECT_EQ(readValue(registry, "SOFTWARE\\A", "v").data, "1\0"s);
+    platform_test::writeFile(file, kVersion5 + kKeyA + "\"v\"=\"2\"\n");
+    EXPECT_EQ(readValue(registry, "SOFTWARE\\A", "v").data, "2\0"s);
+
+    Registry::Key key = 0;
+    ASSERT_EQ(registry.openKey(kHkeyLocalMachine, "SOFTWARE\\A", key), kErrorSuccess);
+    platform_test::writeFile(file, kVersion5 + kKeyA + "\"v\"=\"3\"\n");
+    EXPECT_EQ(readValue(registry, "SOFTWARE\\A", "v").data, "2\0"s); // a key is open
+    EXPECT_EQ(registry.closeKey(key), kErrorSuccess);
+    EXPECT_EQ(readValue(registry, "SOFTWARE\\A", "v").data, "3\0"s);
+
+    fs::remove(file);
+    EXPECT_EQ(readValue(registry, "SOFTWARE\\A", "v").openStatus, kErrorFileNotFound);
+}
+
+// --- Memory and time linear in the file's size -----------------------------------------------
+
+// Texts of about `bytes` bytes that cost the earlier reader memory or time growing with the
+// square of their size.
+struct GrowthCase
+{
+    const char* label;
+    std::function<std::string(std::size_t bytes)> make;
+};
+
+std::string repeatedUpTo(std::size_t bytes, const std::function<std::string(std::size_t)>& piece)
+{
+    std::string text = kVersion5;
+    for (std::size_t i = 0; text.size() < bytes; ++i)
+        text += piece(i);
+    return text;
+}
+
+const GrowthCase kGrowthCases[] = {
+    // 80 KB of it took 1.5 GB; 200 KB ended in bad_alloc.
+    {"DeepSectionPath",
+        [](std::size_t bytes) {
+            std::string path = "[HKEY_LOCAL_MACHINE";
+            while (path.size() < bytes)
+                path += "\\a";
+            return kVersion5 + path + "]\n\"v\"=\"x\"\n";
+        }},
+    {"ManyDeepSections",
+        [](std::size_t bytes) {
+            return repeatedUpTo(bytes, [](std::size_t i) {
+                std::string path = "[HKEY_LOCAL_MACHINE\\" + std::to_string(i);
+                for (int depth = 0; depth < 500; ++depth)
+                    path += "\\b";
+                return path + "]\n";
+            });
+        }},
+    // 40,000 of them took 41 s.
+    {"MassDeletions",
+        [](std::size_t bytes) {
+            std::string keys = kVersion5;
+            std::string deletions;
+            for (std::size_t i = 0; keys.size() + deletions.size() < bytes; ++i) {
+                keys += "[HKEY_LOCAL_MACHINE\\SOFTWARE\\K" + std::to_string(i) + "]\n\"v\"=\"x\"\n";
+                deletions += "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\K" + std::to_string(i) + "]\n";
+            }
+            return keys + deletions;
+        }},
+    {"DeletionsOfMissingKeys",
+        [](std::size_t bytes) {
+            return repeatedUpTo(bytes, [](std::size_t i) {
+                return "[HKEY_LOCAL_MACHINE\\SOFTWARE\\K" + std::to_string(i)
+                    + "]\n[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Other" + std::to_string(i) + "]\n";
+            });
+        }},
+    {"ManySmallSections",
+        [](std::size_t bytes) {
+            return repeatedUpTo(
+                bytes, [](std::size_t i) { return "[HKEY_USERS\\" + std::to_string(i) + "]\n"; });
+        }},
+    {"ManySmallValues",
+        [](std::size_t bytes) {
+            return kVersion5 + kKeyA + repeatedUpTo(bytes, [](std::size_t i) {
+                return "\"" + std::to_string(i) + "\"=\"\"\n";
+            }).substr(kVersion5.size());
+        }},
+    {"LongHexContinuation",
+        [](std::size_t bytes) {
+            std::string text = kVersion5 + kKeyA + "\"v\"=hex:00";
+            while (text.size() < bytes)
+                text += ",\\\n  01";
+            return text + "\n";
+        }},
+    {"EmptyLines", [](std::size_t bytes) { return kVersion5 + std::string(bytes, '\n'); }},
+    {"Utf16Sections",
+        [](std::size_t bytes) {
+            return asUtf16File(repeatedUpTo(bytes / 2,
+                [](std::size_t i) { return "[HKEY_USERS\\" + std::to_string(i) + "\\x]\r\n"; }));
+        }},
+};
+
+// At most this much memory per byte of the file (the reader takes 1 to 9), and this much
+// processor time (it takes 5 to 20 ns; generous, as the sanitizer builds are slower, and the
+// quadratic cases took hours at this size).
+constexpr std::size_t kHeapBytesPerByte = 32;
+constexpr double kSecondsPerByte = 1e-6;
+
+class LinearInTheFileSize : public testing::TestWithParam<GrowthCase>
+{
+};
+
+TEST_P(LinearInTheFileSize, MemoryAndTime)
+{
+    const std::string file = GetParam().make(1 << 20);
+    std::size_t peak = 0;
+    const std::clock_t start = std::clock();
+    {
+        const allocation_count::PeakBytes count;
+        RegistryFile registry = RegistryFile::fromText(file);
+        readValue(registry, "SOFTWARE\\A", "v");
+        peak = count.peak();
+    }
+    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+    RecordProperty("bytes", int(file.size()));
+    RecordProperty("peak_heap_bytes", int(peak));
+    RecordProperty("microseconds", int(seconds * 1e6));
+    EXPECT_LE(peak, kHeapBytesPerByte * file.size() + (1 << 20))
+        << double(peak) / double(file.size()) << " bytes per byte";
+    EXPECT_LE(seconds, kSecondsPerByte * double(file.size()) + 0.5) << seconds << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LinearInTheFileSize, testing::ValuesIn(kGrowthCases),
+    [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace

@@ -3,6 +3,8 @@
 // end to end, starting a real script that an export file names.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -266,6 +268,27 @@ TEST_F(StartSysInfoEndToEnd, StartsTheProgramFileInTheSecondLocationsFolder)
     ASSERT_TRUE(startSysInfo("[HKEY_LOCAL_MACHINE\\" + kSecondKey
         + "]\n\"MSINFO\"=" + exportText(scratch.path().string()) + "\n"));
     EXPECT_TRUE(platform_test::waitForFile(tool.string() + ".started"));
+}
+
+// A value written for Windows is a relative path here: a program planted under it in the
+// current folder ran, as root, when System Info was pressed. Now it counts as not found.
+TEST_F(StartSysInfoEndToEnd, RelativePathIsUnavailable)
+{
+    std::filesystem::create_directories(scratch.path() / "C:" / "Tools");
+    const auto planted = scratch.path() / "C:" / "Tools" / "msinfo32.exe";
+    platform_test::writeScript(planted, ": > \"$0.started\"\n");
+    std::filesystem::create_directories(scratch.path() / "C:" / "Shared");
+    platform_test::writeScript(
+        scratch.path() / "C:" / "Shared" / "MSINFO32.EXE", ": > \"$0.started\"\n");
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(scratch.path());
+    const bool first = startSysInfo(kFirst);
+    const bool second = startSysInfo(kSecond);
+    std::filesystem::current_path(before);
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(second);
+    EXPECT_FALSE(
+        platform_test::waitForFile(planted.string() + ".started", std::chrono::milliseconds(300)));
 }
 
 TEST_F(StartSysInfoEndToEnd, MissingProgramIsUnavailable)

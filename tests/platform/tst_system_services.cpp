@@ -2,8 +2,11 @@
 // a program (a helper at a path full of blanks and shell characters that leaves a marker).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "about/program_start.h"
 #include "platform_test_support.h"
@@ -94,6 +97,78 @@ TEST_F(SystemServices, FailsToStartWhatIsNoProgram)
     EXPECT_FALSE(starter.startProgram((scratch.path() / "folder.exe").string()));
     EXPECT_FALSE(starter.startProgram((scratch.path() / "text.exe").string()));
     EXPECT_FALSE(starter.startProgram(""));
+}
+
+// Only an absolute path names a file: a relative one would be resolved against whatever the
+// current folder is, where a planted program then ran (as root) when System Info was pressed.
+struct PathCase
+{
+    const char* label;
+    std::string path;
+    bool absolute;
+};
+
+const PathCase kPaths[] = {
+    {"Empty", "", false},
+    {"BareName", "msinfo32.exe", false},
+    {"RelativeFolders", "Tools\\msinfo32.exe", false},
+    {"DotRelative", ".\\msinfo32.exe", false},
+#ifdef _WIN32
+    {"DriveAbsolute", "C:\\Program Files\\msinfo32.exe", true},
+    {"DriveAbsoluteWithSlash", "C:/Tools/msinfo32.exe", true},
+    {"DriveRelative", "C:msinfo32.exe", false},
+    {"RootOfTheCurrentDrive", "\\Tools\\msinfo32.exe", false},
+    {"Unc", "\\\\server\\share\\msinfo32.exe", true},
+    {"LongPath", "\\\\?\\C:\\Tools\\msinfo32.exe", true},
+    {"DriveLetterOnly", "C:", false},
+#else
+    {"Absolute", "/usr/bin/msinfo32", true},
+    {"BackslashAbsolute", "\\usr\\bin\\msinfo32", true},
+    // A registry value written for Windows is no absolute path here.
+    {"WindowsDrivePath", "C:\\Program Files\\Common Files\\msinfo32.exe", false},
+#endif
+};
+
+class AbsolutePaths : public testing::TestWithParam<PathCase>
+{
+};
+
+TEST_P(AbsolutePaths, AreTheOnlyOnesTaken)
+{
+    EXPECT_EQ(about::isAbsolutePath(GetParam().path), GetParam().absolute);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AbsolutePaths, testing::ValuesIn(kPaths),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A program planted in the current folder under the registry's relative path is neither
+// found nor started.
+TEST_F(SystemServices, RelativePathsNameNothing)
+{
+    const fs::path before = fs::current_path();
+#ifdef _WIN32
+    const std::string relative = "Tools\\msinfo32.exe";
+    fs::create_directory(scratch.path() / "Tools");
+    const fs::path planted = makeMarkerProgram("Tools\\msinfo32.exe");
+    const std::vector<std::string> paths {relative, "C:" + relative, ".\\" + relative};
+#else
+    // "C:\Program Files\Tool\msinfo32.exe" as it becomes here: C:/Program Files/Tool/...
+    fs::create_directories(scratch.path() / "C:" / "Program Files" / "Tool");
+    const fs::path planted = makeMarkerProgram("C:/Program Files/Tool/msinfo32.exe");
+    const std::vector<std::string> paths {"C:\\Program Files\\Tool\\msinfo32.exe",
+        "C:/Program Files/Tool/msinfo32.exe", "./C:/Program Files/Tool/msinfo32.exe"};
+#endif
+    fs::current_path(scratch.path());
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(files.fileExists(path));
+        EXPECT_FALSE(starter.startProgram(path));
+    }
+    fs::current_path(before);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(fs::exists(planted.string() + ".started"));
+    // The same file by its absolute path is found.
+    EXPECT_TRUE(files.fileExists(planted.string()));
 }
 
 #ifndef _WIN32

@@ -1,5 +1,6 @@
 // The About box offscreen: its texts, its keys and the System Information button.
 #include "about/frmAbout.h"
+#include "about/registry_file.h"
 #include "about/sysinfo_launcher.h"
 #include "order/frmMain.h"
 #include "toolkit/loaded_windows.h"
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstring>
@@ -63,6 +65,22 @@ private:
     std::vector<std::string> keys;
 };
 
+// A registry that fails by exception, as one without memory would.
+class ThrowingRegistry final : public about::Registry
+{
+public:
+    about::RegistryStatus openKey(about::RegistryRoot, const std::string&, Key&) override
+    {
+        throw std::bad_alloc();
+    }
+    about::RegistryStatus queryValue(
+        Key, const std::string&, std::uint32_t&, unsigned char*, std::uint32_t&) override
+    {
+        throw std::bad_alloc();
+    }
+    about::RegistryStatus closeKey(Key) override { return about::kErrorSuccess; }
+};
+
 class FakeFiles final : public about::FileTest
 {
 public:
@@ -101,6 +119,9 @@ private slots:
     void enterEscAndCloseBoxUnload();
     void sysInfoStartsTheToolFromTheFirstLocation();
     void sysInfoUnavailableKeepsTheDialogOpen();
+    void sysInfoReadsTheRegistryFileWhenPressed();
+    void sysInfoUnavailableWhenTheRegistryFileIsNoFile();
+    void sysInfoUnavailableWhenTheRegistryThrows();
     void getKeyValueReadsAsText();
     void helpAboutIsModalOverTheMainWindow();
     void stockRunsOutWhileTheAboutBoxIsOpen();
@@ -116,6 +137,17 @@ private:
         dialog->open();
         dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    }
+
+    // The dialog again, over another registry.
+    void remakeDialog(std::unique_ptr<about::Registry> other)
+    {
+        auto f = std::make_unique<FakeFiles>();
+        auto s = std::make_unique<FakeStarter>();
+        files = f.get();
+        starter = s.get();
+        registry = nullptr;
+        dialog = std::make_unique<frmAbout>(nullptr, std::move(other), std::move(f), std::move(s));
     }
 
     FakeRegistry* registry = nullptr;
@@ -225,6 +257,60 @@ void tst_About::sysInfoUnavailableKeepsTheDialogOpen()
     QCOMPARE(starter->started, std::vector<std::string> {"C:\\Tools\\MSINFO32.EXE"});
     QVERIFY(dialog->isVisible());
     QCOMPARE(toolkit::LoadedWindows::count(), 1);
+    dialog->reject();
+}
+
+void tst_About::sysInfoReadsTheRegistryFileWhenPressed()
+{
+    // The box opens before the file exists; each press reads it as it is then.
+    QTemporaryDir scratch;
+    const QString file = scratch.filePath(QStringLiteral("registry.reg"));
+    remakeDialog(std::make_unique<about::RegistryFile>(file.toStdString()));
+    files->existing = {"/opt/tools/one", "/opt/tools/two"};
+    showDialog();
+    const auto writeRegistry = [&](const char* program) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(QByteArray("REGEDIT4\n[HKEY_LOCAL_MACHINE\\") + about::kSysInfoPathKey.data()
+            + "]\n\"PATH\"=\"" + program + "\"\n");
+    };
+    MessageBoxAnswerer answerer;
+    writeRegistry("/opt/tools/one");
+    QTest::mouseClick(button("cmdSysInfo"), Qt::LeftButton);
+    QTRY_COMPARE(starter->started, std::vector<std::string> {"/opt/tools/one"});
+    writeRegistry("/opt/tools/two");
+    QTest::mouseClick(button("cmdSysInfo"), Qt::LeftButton);
+    QTRY_COMPARE(starter->started, (std::vector<std::string> {"/opt/tools/one", "/opt/tools/two"}));
+    QVERIFY(answerer.seen.isEmpty());
+    dialog->reject();
+}
+
+void tst_About::sysInfoUnavailableWhenTheRegistryFileIsNoFile()
+{
+    // A folder at the registry path aborted the whole program.
+    QTemporaryDir scratch;
+    remakeDialog(std::make_unique<about::RegistryFile>(scratch.path().toStdString()));
+    showDialog();
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(button("cmdSysInfo"), Qt::LeftButton);
+    QTRY_COMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].text, kUnavailable);
+    QVERIFY(starter->started.empty());
+    dialog->reject();
+}
+
+void tst_About::sysInfoUnavailableWhenTheRegistryThrows()
+{
+    remakeDialog(std::make_unique<ThrowingRegistry>());
+    showDialog();
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(button("cmdSysInfo"), Qt::LeftButton);
+    QTRY_COMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].text, kUnavailable);
+    QString value = QStringLiteral("old");
+    QVERIFY(!dialog->GetKeyValue(
+        about::kHkeyLocalMachine, QStringLiteral("Some\\Key"), QStringLiteral("Name"), value));
+    QCOMPARE(value, QString());
     dialog->reject();
 }
 

@@ -1,21 +1,22 @@
 // Helpers shared by the window tests.
 #include "window_test_support.h"
 
+#include "startup/password_setting.h"
 #include "toolkit/application.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QSettings>
 #include <QTest>
 
 namespace testing_support {
 
 void setUpTestApplication()
 {
+    // No system password setting, so the sign-in takes the shipped "v" (on Windows the path
+    // names no registry key under HKEY_LOCAL_MACHINE either).
     static QTemporaryDir emptySystemSettings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, emptySystemSettings.path());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, emptySystemSettings.path());
+    password::setSystemSettingRoot(emptySystemSettings.path());
     toolkit::setUpApplication();
 }
 

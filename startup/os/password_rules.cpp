@@ -1,0 +1,196 @@
+// The password limits and the setting file's text, shared by every platform.
+#include "startup/os/password_rules.h"
+
+#include <optional>
+
+namespace password_os {
+namespace {
+
+// The code point starting at `text[i]`, advancing `i` past it; nothing for bytes that are not
+// the shortest UTF-8 form of a Unicode scalar value.
+std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& i)
+{
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    const unsigned char lead = byte(i);
+    std::size_t length = 0;
+    char32_t value = 0;
+    char32_t smallest = 0;
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        value = lead & 0x1F;
+        smallest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        value = lead & 0x0F;
+        smallest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        value = lead & 0x07;
+        smallest = 0x10000;
+    } else {
+        return std::nullopt; // a continuation byte, C0, C1 or F5-FF
+    }
+    if (text.size() - i < length)
+        return std::nullopt;
+    for (std::size_t k = 1; k < length; ++k) {
+        const unsigned char next = byte(i + k);
+        if ((next & 0xC0) != 0x80)
+            return std::nullopt;
+        value = value << 6 | (next & 0x3F);
+    }
+    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return std::nullopt;
+    i += length;
+    return value;
+}
+
+bool isControl(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+constexpr std::string_view kSection = "login";
+constexpr std::string_view kKey = "passwordHash";
+
+SettingText damaged(std::string problem)
+{
+    return SettingText {false, {}, std::move(problem)};
+}
+
+} // namespace
+
+std::string withThousands(std::size_t n)
+{
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, 1, ',');
+    return digits;
+}
+
+PasswordProblem checkNewPassword(std::string_view utf8)
+{
+    if (utf8.empty())
+        return PasswordProblem::Empty;
+    std::size_t characters = 0;
+    bool control = false;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = nextCodePoint(utf8, i);
+        if (!c)
+            return PasswordProblem::InvalidUtf8;
+        control = control || isControl(*c);
+        ++characters;
+    }
+    if (control)
+        return PasswordProblem::ControlCharacter;
+    if (characters > kMaxPasswordCharacters)
+        return PasswordProblem::TooLong;
+    return PasswordProblem::None;
+}
+
+std::string describe(PasswordProblem problem)
+{
+    switch (problem) {
+    case PasswordProblem::None:
+        return {};
+    case PasswordProblem::Empty:
+        return "The password is empty.";
+    case PasswordProblem::InvalidUtf8:
+        return "The password is not valid UTF-8 text, so the sign-in box could not type it.";
+    case PasswordProblem::ControlCharacter:
+        return "The password holds a control character (such as a tab, an escape or a NUL byte), "
+               "which the sign-in box cannot type.";
+    case PasswordProblem::TooLong:
+        return "The password is longer than " + withThousands(kMaxPasswordCharacters)
+            + " characters, the most the setting takes.";
+    }
+    return {};
+}
+
+SettingText parseSettingFile(std::string_view contents)
+{
+    if (contents.size() > kMaxSettingFileBytes)
+        return damaged("larger than " + std::to_string(kMaxSettingFileBytes / 1024) + " KiB");
+    for (std::size_t i = 0; i < contents.size();) {
+        const auto c = nextCodePoint(contents, i);
+        if (!c)
+            return damaged("not UTF-8 text");
+        if (isControl(*c) && *c != '\n' && *c != '\r' && *c != '\t')
+            return damaged("holds a control character");
+    }
+
+    std::string_view section;
+    bool inSection = false;
+    std::optional<std::string_view> value;
+    std::size_t lineNumber = 0;
+    while (!contents.empty()) {
+        ++lineNumber;
+        const std::size_t end = contents.find('\n');
+        std::string_view line = contents.substr(0, end);
+        contents.remove_prefix(end == std::string_view::npos ? contents.size() : end + 1);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        line = trimmed(line);
+        const std::string where = "line " + std::to_string(lineNumber);
+        if (line.empty() || line.front() == ';' || line.front() == '#')
+            continue;
+        if (line.find('\r') != std::string_view::npos)
+            return damaged(where + " holds a carriage return");
+        if (line.front() == '[') {
+            if (line.back() != ']' || line.size() < 3)
+                return damaged(where + " is not a section");
+            section = trimmed(line.substr(1, line.size() - 2));
+            inSection = true;
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos || trimmed(line.substr(0, equals)).empty())
+            return damaged(where + " is neither a section, a key nor a comment");
+        if (!inSection || section != kSection || trimmed(line.substr(0, equals)) != kKey)
+            continue;
+        if (value)
+            return damaged("more than one [login] passwordHash");
+        value = trimmed(line.substr(equals + 1));
+    }
+    if (!value)
+        return damaged("no [login] passwordHash");
+
+    std::string_view hash = *value;
+    if (hash.starts_with('"')) {
+        if (hash.size() < 2 || !hash.ends_with('"'))
+            return damaged("the passwordHash quote is not closed");
+        hash = hash.substr(1, hash.size() - 2);
+    }
+    if (hash.find_first_of("\"\\") != std::string_view::npos)
+        return damaged("the passwordHash holds a quote or a backslash");
+    if (hash.empty())
+        return damaged("the passwordHash is empty");
+    return SettingText {true, std::string(hash), {}};
+}
+
+std::string formatSettingFile(std::string_view hash)
+{
+    return "; The sign-in password of Vilkotti sales manager, as an Argon2id hash.\n"
+           "; Written by vilkotti-passwd; run it again to change the password.\n"
+           "[login]\npasswordHash=\""
+        + std::string(hash) + "\"\n";
+}
+
+} // namespace password_os

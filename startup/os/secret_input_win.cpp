@@ -1,0 +1,242 @@
+// Reading the new password on Windows: the console with its echo off (SetConsoleMode,
+// ReadConsoleW), or the first line of a pipe or file (ReadFile, one byte at a time).
+#include "startup/os/secret_input.h"
+
+// NOMINMAX and WIN32_LEAN_AND_MEAN come from the build (libstdc++ defines the first too).
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <iterator>
+
+namespace password_os {
+namespace {
+
+std::string systemText(DWORD code)
+{
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string message;
+    if (length > 0) {
+        const int bytes
+            = WideCharToMultiByte(CP_UTF8, 0, text, int(length), nullptr, 0, nullptr, nullptr);
+        message.resize(std::size_t(bytes > 0 ? bytes : 0));
+        if (bytes > 0)
+            WideCharToMultiByte(
+                CP_UTF8, 0, text, int(length), message.data(), bytes, nullptr, nullptr);
+    }
+    LocalFree(text);
+    while (!message.empty()
+        && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '
+            || message.back() == '.'))
+        message.pop_back();
+    return message.empty() ? "error " + std::to_string(code) : message;
+}
+
+HANDLE standardInput()
+{
+    return GetStdHandle(STD_INPUT_HANDLE);
+}
+
+// UTF-16 units as UTF-8. A lone surrogate is written in the three-byte form UTF-8 forbids, so
+// that checkNewPassword refuses it as not UTF-8 rather than a replacement character getting in.
+void appendUtf8(SecretLine& line, char32_t c)
+{
+    if (c < 0x80) {
+        line.push(char(c));
+    } else if (c < 0x800) {
+        line.push(char(0xC0 | c >> 6));
+        line.push(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        line.push(char(0xE0 | c >> 12));
+        line.push(char(0x80 | (c >> 6 & 0x3F)));
+        line.push(char(0x80 | (c & 0x3F)));
+    } else {
+        line.push(char(0xF0 | c >> 18));
+        line.push(char(0x80 | (c >> 12 & 0x3F)));
+        line.push(char(0x80 | (c >> 6 & 0x3F)));
+        line.push(char(0x80 | (c & 0x3F)));
+    }
+}
+
+// Most UTF-16 units a line within the limit takes: every character a surrogate pair.
+constexpr std::size_t kMaxUnits = 2 * kMaxPasswordCharacters;
+
+// The console's mode while a hidden line is read, for the Ctrl+C handler to put back.
+DWORD savedMode = 0;
+volatile LONG echoOff = 0;
+
+BOOL WINAPI restoreEchoOnControl(DWORD)
+{
+    if (echoOff)
+        SetConsoleMode(standardInput(), savedMode);
+    return FALSE; // the default handler then ends the program
+}
+
+// The console has taken the whole typed line already; what is left of it past the limit is
+// read and dropped, so that it does not go to the shell as a command once this program ends.
+void dropRestOfLine(HANDLE input)
+{
+    wchar_t chunk[256];
+    for (int reads = 0; reads < 4096; ++reads) {
+        DWORD got = 0;
+        if (!ReadConsoleW(input, chunk, DWORD(std::size(chunk)), &got, nullptr) || got == 0)
+            break;
+        const bool ended = std::wmemchr(chunk, L'\n', got) != nullptr;
+        wipeMemory(chunk, sizeof chunk);
+        if (ended)
+            break;
+    }
+    FlushConsoleInputBuffer(input);
+}
+
+ReadStatus readConsoleLine(HANDLE input, SecretLine& line, std::string& error)
+{
+    // Room for the limit and a carriage return; the line feed is not kept.
+    wchar_t units[kMaxUnits + 1] {};
+    std::size_t count = 0;
+    std::size_t characters = 0;
+    bool ended = false;
+    bool tooLong = false;
+    ReadStatus status = ReadStatus::Line;
+    while (!ended && !tooLong) {
+        wchar_t chunk[64];
+        DWORD got = 0;
+        if (!ReadConsoleW(input, chunk, DWORD(std::size(chunk)), &got, nullptr)) {
+            error = "Cannot read the console: " + systemText(GetLastError()) + '.';
+            status = ReadStatus::Failed;
+            break;
+        }
+        if (got == 0) { // Ctrl+C, or the console went away
+            status = count == 0 ? ReadStatus::NoInput : ReadStatus::Line;
+            break;
+        }
+        for (DWORD i = 0; i < got; ++i) {
+            const wchar_t unit = chunk[i];
+            if (unit == L'\n') {
+                ended = true;
+                break;
+            }
+            if (tooLong)
+                continue; // looking only for the line end in what was read already
+            // A line within the limit: its characters and then perhaps a carriage return.
+            // The second half of a surrogate pair is no character of its own.
+            const bool pair = unit >= 0xDC00 && unit <= 0xDFFF && count > 0
+                && units[count - 1] >= 0xD800 && units[count - 1] < 0xDC00;
+            const std::size_t after = characters + (pair ? 0 : 1);
+            if (count == std::size(units) || after > kMaxPasswordCharacters + 1
+                || (after == kMaxPasswordCharacters + 1 && unit != L'\r')) {
+                tooLong = true;
+                continue;
+            }
+            units[count++] = unit;
+            characters = after;
+        }
+        wipeMemory(chunk, sizeof chunk);
+    }
+    if (tooLong) {
+        status = ReadStatus::TooLong;
+        if (!ended)
+            dropRestOfLine(input);
+    } else if (status == ReadStatus::Line) {
+        if (count > 0 && units[count - 1] == L'\r')
+            --count;
+        for (std::size_t i = 0; i < count; ++i) {
+            const char32_t unit = units[i];
+            if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < count && units[i + 1] >= 0xDC00
+                && units[i + 1] <= 0xDFFF) {
+                appendUtf8(
+                    line, 0x10000 + ((unit - 0xD800) << 10) + (char32_t(units[i + 1]) - 0xDC00));
+                ++i;
+            } else {
+                appendUtf8(line, unit);
+            }
+        }
+    }
+    wipeMemory(units, sizeof units);
+    return status;
+}
+
+} // namespace
+
+void wipeMemory(void* data, std::size_t size)
+{
+    SecureZeroMemory(data, size);
+}
+
+bool inputIsTerminal()
+{
+    DWORD mode = 0;
+    return GetConsoleMode(standardInput(), &mode) != 0;
+}
+
+ReadStatus readHiddenLine(std::string_view prompt, SecretLine& line, std::string& error)
+{
+    const HANDLE input = standardInput();
+    DWORD mode = 0;
+    if (!GetConsoleMode(input, &mode)) {
+        error = "Cannot turn off the console's echo (" + systemText(GetLastError())
+            + "), so no password was read.";
+        return ReadStatus::Failed;
+    }
+    savedMode = mode;
+    echoOff = 1;
+    SetConsoleCtrlHandler(restoreEchoOnControl, TRUE);
+    const auto restore = [input] {
+        SetConsoleMode(input, savedMode);
+        echoOff = 0;
+        SetConsoleCtrlHandler(restoreEchoOnControl, FALSE);
+    };
+    const DWORD quiet
+        = (mode & ~DWORD(ENABLE_ECHO_INPUT)) | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT;
+    DWORD now = 0;
+    if (!SetConsoleMode(input, quiet) || !GetConsoleMode(input, &now)
+        || (now & ENABLE_ECHO_INPUT) != 0) {
+        const DWORD code = GetLastError();
+        restore();
+        error = "Cannot turn off the console's echo (" + systemText(code)
+            + "), so no password was read.";
+        return ReadStatus::Failed;
+    }
+    std::fwrite(prompt.data(), 1, prompt.size(), stderr);
+    std::fflush(stderr);
+    const ReadStatus status = readConsoleLine(input, line, error);
+    restore();
+    std::fputs("\n", stderr);
+    return status;
+}
+
+ReadStatus readPipedLine(SecretLine& line, std::string& error)
+{
+    const HANDLE input = standardInput();
+    LineGatherer gatherer(line);
+    while (true) {
+        char c = 0;
+        DWORD got = 0;
+        if (!ReadFile(input, &c, 1, &got, nullptr)) {
+            const DWORD code = GetLastError();
+            if (code != ERROR_BROKEN_PIPE && code != ERROR_HANDLE_EOF) {
+                error = "Cannot read standard input: " + systemText(code) + '.';
+                return ReadStatus::Failed;
+            }
+            got = 0;
+        }
+        if (got == 0) {
+            gatherer.finish();
+            return gatherer.sawAnything() ? ReadStatus::Line : ReadStatus::NoInput;
+        }
+        switch (gatherer.add(c)) {
+        case LineGatherer::Step::More:
+            break;
+        case LineGatherer::Step::LineEnded:
+            return ReadStatus::Line;
+        case LineGatherer::Step::TooLong:
+            wipeMemory(&c, 1);
+            return ReadStatus::TooLong;
+        }
+    }
+}
+
+} // namespace password_os

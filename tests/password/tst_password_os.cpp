@@ -1,0 +1,858 @@
+// Tests of the plain C++ side of the password setting (startup/os): the new-password rules,
+// the setting file's text, the line limit of vilkotti-passwd's input, and the system setting's
+// reading and replacing, against this system's calls. Built with mingw-w64 they run under Wine
+// against the Win32 registry and console calls. Each part is a table of small fixtures; a read
+// that hangs counts as a failure after a timeout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform_test_support.h"
+#include "startup/os/password_rules.h"
+#include "startup/os/secret_input.h"
+#include "startup/os/system_setting.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using password_os::PasswordProblem;
+using password_os::ReadStatus;
+using password_os::SettingState;
+
+// A string shaped like a hash (the text rules do not check hashes; verify() does).
+const std::string kHash
+    = "$argon2id$v=19$m=65536,t=2,p=1$c2FsdHNhbHRzYWx0c2FsdA$ZGlnZXN0ZGlnZXN0ZGlnZXN0ZGlnZXN0ZGk";
+
+std::string repeated(std::string_view text, std::size_t times)
+{
+    std::string result;
+    for (std::size_t i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
+std::string randomBytes(std::size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+constexpr auto kNoHang = std::chrono::seconds(5);
+
+// --- New passwords ---------------------------------------------------------------------
+
+struct NewPasswordCase
+{
+    const char* label;
+    std::string bytes;
+    PasswordProblem problem;
+};
+
+const NewPasswordCase kNewPasswords[] = {
+    {"Letter", "v", PasswordProblem::None},
+    {"Empty", "", PasswordProblem::Empty},
+    {"WordsAndBlanks", "Kanta 50", PasswordProblem::None},
+    {"Utf8Letters", "S\xc3\xa4l\xc3\xa4", PasswordProblem::None},
+    {"ReplacementCharacterItself", "\xef\xbf\xbd", PasswordProblem::None},
+    {"Latin1Letters", "S\xe4l\xe4", PasswordProblem::InvalidUtf8},
+    {"OtherLatin1Letters", "S\xe5l\xe5", PasswordProblem::InvalidUtf8},
+    {"OverlongSlash", "\xc0\xaf", PasswordProblem::InvalidUtf8},
+    {"EncodedSurrogate", "\xed\xa0\x80", PasswordProblem::InvalidUtf8},
+    {"PastUnicode", "\xf4\x90\x80\x80", PasswordProblem::InvalidUtf8},
+    {"CutShort", "a\xe2\x82", PasswordProblem::InvalidUtf8},
+    {"LoneContinuation", "\x80", PasswordProblem::InvalidUtf8},
+    {"NulByte", "ab\0cd"s, PasswordProblem::ControlCharacter},
+    {"Tab", "a\tb", PasswordProblem::ControlCharacter},
+    {"Escape", "a\x1b[2Jb", PasswordProblem::ControlCharacter},
+    {"CarriageReturnInside", "a\rb", PasswordProblem::ControlCharacter},
+    {"Delete", "a\x7f", PasswordProblem::ControlCharacter},
+    {"NextLineC1", "a\xc2\x85", PasswordProblem::ControlCharacter},
+    {"Exactly1024", std::string(1024, 'a'), PasswordProblem::None},
+    {"Characters1025", std::string(1025, 'a'), PasswordProblem::TooLong},
+    {"Euro1024", repeated("\xe2\x82\xac", 1024), PasswordProblem::None},
+    {"Emoji1024", repeated("\xf0\x9f\x98\x80", 1024), PasswordProblem::None},
+    {"Emoji1025", repeated("\xf0\x9f\x98\x80", 1025), PasswordProblem::TooLong},
+    {"Characters40000", std::string(40000, 'a'), PasswordProblem::TooLong},
+};
+
+class NewPasswords : public testing::TestWithParam<NewPasswordCase>
+{
+};
+
+TEST_P(NewPasswords, AreCheckedAsTheSignInBoxCouldType)
+{
+    const NewPasswordCase& expected = GetParam();
+    const PasswordProblem problem = password_os::checkNewPassword(expected.bytes);
+    EXPECT_EQ(problem, expected.problem);
+    EXPECT_EQ(password_os::describe(problem).empty(), problem == PasswordProblem::None);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NewPasswords, testing::ValuesIn(kNewPasswords),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(NewPasswords, ReasonsSayWhy)
+{
+    EXPECT_NE(password_os::describe(PasswordProblem::TooLong).find("1,024"), std::string::npos);
+    EXPECT_NE(password_os::describe(PasswordProblem::InvalidUtf8).find("UTF-8"), std::string::npos);
+    EXPECT_NE(password_os::describe(PasswordProblem::ControlCharacter).find("control character"),
+        std::string::npos);
+    EXPECT_NE(password_os::describe(PasswordProblem::Empty).find("empty"), std::string::npos);
+}
+
+// --- The setting file's text ---------------------------------------------------------------
+
+struct SettingTextCase
+{
+    const char* label;
+    std::string text;
+    bool valid;
+};
+
+const std::string kQuoted = "[login]\npasswordHash=\"" + kHash + "\"\n";
+
+const SettingTextCase kSettingTexts[] = {
+    // The files that brought the shipped password back: each is damaged now.
+    {"EmptyFile", "", false},
+    {"Random200Bytes", randomBytes(200, 1), false},
+    {"Random4KiB", randomBytes(4096, 2), false},
+    {"ThreeNulBytes", "\0\0\0"s, false},
+    {"BlankLinesOnly", "\n\n   \n\t\n", false},
+    {"SectionWithoutKey", "[login]\n", false},
+    {"OtherCaseSectionEmptyKey", "[Login]\nPasswordHash=\n", false},
+    {"KeyInOtherLetterCase", "[login]\npasswordhash=" + kHash + "\n", false},
+    {"KeyOutsideAnySection", "passwordHash=" + kHash + "\n", false},
+    {"KeyInOtherSection", "[other]\npasswordHash=" + kHash + "\n", false},
+    {"OtherSettingsOnly", "[other]\nkey=1\n", false},
+    {"EmptyValue", "[login]\npasswordHash=\n", false},
+    {"EmptyQuotes", "[login]\npasswordHash=\"\"\n", false},
+    {"QuoteNotClosed", "[login]\npasswordHash=\"" + kHash + "\n", false},
+    {"QuoteInside", "[login]\npasswordHash=\"a\"b\"\n", false},
+    {"Backslash", "[login]\npasswordHash=a\\b\n", false},
+    {"TwoHashes", kQuoted + "passwordHash=" + kHash + "\n", false},
+    {"TwoHashesInTwoSections", kQuoted + "[login]\npasswordHash=\"" + kHash + "\"\n", false},
+    {"HashInACommentOnly", "[login]\n; passwordHash=\"" + kHash + "\"\n", false},
+    {"NotASetting", kQuoted + "just words\n", false},
+    {"SectionNotClosed", "[login\npasswordHash=\"" + kHash + "\"\n", false},
+    {"NulAfterTheHash", kQuoted + "\0"s, false},
+    {"EscapeInAComment", "; \x1b[2J\n" + kQuoted, false},
+    {"Latin1InAComment", "; S\xe4l\xe4\n" + kQuoted, false},
+    {"ByteOrderMark", "\xef\xbb\xbf" + kQuoted, false},
+    {"CarriageReturnInsideALine", "[login]\npasswordHash=\"" + kHash + "\"\r \n", false},
+    {"LargerThan64KiB", kQuoted + "; " + std::string(64 * 1024, 'x') + "\n", false},
+    // What the command writes, and what an administrator may write by hand.
+    {"Quoted", kQuoted, true},
+    {"Unquoted", "[login]\npasswordHash=" + kHash + "\n", true},
+    {"AsWritten", password_os::formatSettingFile(kHash), true},
+    {"NoLineEnd", "[login]\npasswordHash=" + kHash, true},
+    {"CrLfLines", "[login]\r\npasswordHash=\"" + kHash + "\"\r\n", true},
+    {"BlanksAroundTheEquals", "  [login]  \n  passwordHash  =  \"" + kHash + "\"  \n", true},
+    {"CommentsAndOtherSections",
+        "; comment\n# another\n[other]\nkey=1\n\n[login]\npasswordHash=\"" + kHash
+            + "\"\nother=2\n[later]\nx=y\n",
+        true},
+    {"SameKeyElsewhere", "passwordHash=x\n[Login]\npasswordHash=y\n" + kQuoted, true},
+    {"Utf8InAComment", "; S\xc3\xa4l\xc3\xa4\n" + kQuoted, true},
+    {"Just64KiB", kQuoted + "; " + std::string(64 * 1024 - kQuoted.size() - 3, 'x') + "\n", true},
+};
+
+class SettingTexts : public testing::TestWithParam<SettingTextCase>
+{
+};
+
+TEST_P(SettingTexts, HoldOneHashUnderTheExactKeyOrAreDamaged)
+{
+    const SettingTextCase& expected = GetParam();
+    const password_os::SettingText text = password_os::parseSettingFile(expected.text);
+    EXPECT_EQ(text.valid, expected.valid) << text.problem;
+    if (expected.valid) {
+        EXPECT_EQ(text.hash, kHash);
+    } else {
+        EXPECT_FALSE(text.problem.empty());
+        EXPECT_TRUE(text.hash.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SettingTexts, testing::ValuesIn(kSettingTexts),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// --- Reading a line of standard input ------------------------------------------------------
+
+// Standard input read from a file for the life of the object; how far it was read.
+class StandardInputFrom
+{
+public:
+    explicit StandardInputFrom(const fs::path& file)
+    {
+#ifdef _WIN32
+        saved_ = GetStdHandle(STD_INPUT_HANDLE);
+        handle_ = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+            FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle_ == INVALID_HANDLE_VALUE || !SetStdHandle(STD_INPUT_HANDLE, handle_))
+            throw std::runtime_error("cannot redirect standard input");
+#else
+        saved_ = dup(STDIN_FILENO);
+        const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (saved_ < 0 || fd < 0 || dup2(fd, STDIN_FILENO) < 0)
+            throw std::runtime_error("cannot redirect standard input");
+        close(fd);
+#endif
+    }
+    ~StandardInputFrom()
+    {
+#ifdef _WIN32
+        SetStdHandle(STD_INPUT_HANDLE, saved_);
+        CloseHandle(handle_);
+#else
+        dup2(saved_, STDIN_FILENO);
+        close(saved_);
+#endif
+    }
+    StandardInputFrom(const StandardInputFrom&) = delete;
+    StandardInputFrom& operator=(const StandardInputFrom&) = delete;
+
+    long long consumed() const
+    {
+#ifdef _WIN32
+        LARGE_INTEGER position {};
+        SetFilePointerEx(handle_, LARGE_INTEGER {}, &position, FILE_CURRENT);
+        return position.QuadPart;
+#else
+        return lseek(STDIN_FILENO, 0, SEEK_CUR);
+#endif
+    }
+
+private:
+#ifdef _WIN32
+    HANDLE saved_ = nullptr;
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+#else
+    int saved_ = -1;
+#endif
+};
+
+struct InputCase
+{
+    const char* label;
+    std::string input;
+    ReadStatus status;
+    std::string line; // when a Line
+    long long consumed; // bytes of the input read, at most the limit plus one line end
+};
+
+const std::string k1024 = std::string(1024, 'a');
+
+const InputCase kInputs[] = {
+    {"OneLine", "Kanta 50\n", ReadStatus::Line, "Kanta 50", 9},
+    {"NoLineEnd", "Kanta 50", ReadStatus::Line, "Kanta 50", 8},
+    {"CrLf", "Kanta 50\r\n", ReadStatus::Line, "Kanta 50", 10},
+    {"CarriageReturnAtTheEnd", "Kanta\r", ReadStatus::Line, "Kanta", 6},
+    {"FirstLineOnlyAndNoMore", "first\nsecond\n", ReadStatus::Line, "first", 6},
+    {"NoInput", "", ReadStatus::NoInput, "", 0},
+    {"EmptyLine", "\n", ReadStatus::Line, "", 1},
+    {"CarriageReturnInsideKept", "a\rb\n", ReadStatus::Line, "a\rb", 4},
+    {"NulKept", "a\0b\n"s, ReadStatus::Line, "a\0b"s, 4},
+    {"Exactly1024AndCrLf", k1024 + "\r\nmore", ReadStatus::Line, k1024, 1026},
+    {"Euro1024", repeated("\xe2\x82\xac", 1024) + "\nmore", ReadStatus::Line,
+        repeated("\xe2\x82\xac", 1024), 3073},
+    {"Emoji1024", repeated("\xf0\x9f\x98\x80", 1024) + "\r\n", ReadStatus::Line,
+        repeated("\xf0\x9f\x98\x80", 1024), 4098},
+    // Past the limit, reading stops at the first character too many.
+    {"Characters1025", k1024 + "a\n", ReadStatus::TooLong, "", 1025},
+    {"TwoCarriageReturnsAfter1024", k1024 + "\r\r\n", ReadStatus::TooLong, "", 1026},
+    {"Characters40000", std::string(40000, 'a') + "\n", ReadStatus::TooLong, "", 1025},
+    {"ContinuationBytesOnly", std::string(9000, '\x80'), ReadStatus::TooLong, "", 4097},
+    {"TenMegabytesWithoutALineEnd", std::string(10 * 1024 * 1024, 'a'), ReadStatus::TooLong, "",
+        1025},
+};
+
+class PipedInput : public testing::TestWithParam<InputCase>
+{
+};
+
+TEST_P(PipedInput, ReadsOneLineWithinTheLimit)
+{
+    const InputCase& expected = GetParam();
+    platform_test::ScratchFolder scratch;
+    const fs::path file = scratch.path() / "input";
+    platform_test::writeFile(file, expected.input);
+
+    const StandardInputFrom input(file);
+    EXPECT_FALSE(password_os::inputIsTerminal());
+    password_os::SecretLine line;
+    std::string error;
+    EXPECT_EQ(password_os::readPipedLine(line, error), expected.status) << error;
+    if (expected.status == ReadStatus::Line) {
+        EXPECT_EQ(line.view(), expected.line);
+    }
+    EXPECT_EQ(input.consumed(), expected.consumed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PipedInput, testing::ValuesIn(kInputs),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(SecretLine, IsWipedWhenCleared)
+{
+    password_os::SecretLine line;
+    for (const char c : std::string("secret"))
+        ASSERT_TRUE(line.push(c));
+    const char* bytes = line.view().data();
+    line.clear();
+    EXPECT_TRUE(line.empty());
+    EXPECT_EQ(std::string(bytes, 6), std::string(6, '\0'));
+}
+
+// --- The system setting --------------------------------------------------------------------
+
+#ifndef _WIN32
+
+using platform_test::ScratchFolder;
+
+// A settings folder in a scratch folder, as Qt's settings folder stands for it.
+class PosixSetting : public testing::Test
+{
+protected:
+    PosixSetting()
+    {
+        fs::create_directory(root);
+        fs::permissions(root, fs::perms(0755));
+    }
+
+    void makeFolder() const
+    {
+        fs::create_directory(folder);
+        fs::permissions(folder, fs::perms(0755));
+    }
+    void writeSetting(const std::string& text) const
+    {
+        makeFolder();
+        platform_test::writeFile(file, text);
+    }
+    password_os::StoredSetting read() const
+    {
+        const std::string at = root.string();
+        const auto result = platform_test::runWithin(
+            kNoHang, [at] { return password_os::readSystemSetting(at); });
+        if (!result) {
+            ADD_FAILURE() << "reading the setting hung";
+            return {};
+        }
+        return *result;
+    }
+    password_os::WriteResult write(std::vector<std::string>* notices = nullptr) const
+    {
+        return password_os::writeSystemSetting(
+            root.string(), kHash, [notices](const std::string& text) {
+                if (notices)
+                    notices->push_back(text);
+            });
+    }
+
+    ScratchFolder scratch;
+    const fs::path root = scratch.path() / "xdg";
+    const fs::path folder = root / "vilkotti";
+    const fs::path file = folder / "vilkotti.conf";
+};
+
+// What is at the place of the setting, made by a fixture, and the verdict.
+struct PlaceCase
+{
+    const char* label;
+    std::function<void(const fs::path& root, const fs::path& scratch)> make;
+    SettingState state;
+};
+
+void makeFolder(const fs::path& root)
+{
+    fs::create_directory(root / "vilkotti");
+}
+
+void writeValid(const fs::path& file)
+{
+    platform_test::writeFile(file, "[login]\npasswordHash=\"" + kHash + "\"\n");
+}
+
+const PlaceCase kPlaces[] = {
+    {"NoFolder", [](const fs::path&, const fs::path&) {}, SettingState::Absent},
+    {"FolderWithoutFile", [](const fs::path& root, const fs::path&) { makeFolder(root); },
+        SettingState::Absent},
+    {"ValidFile",
+        [](const fs::path& root, const fs::path&) {
+            makeFolder(root);
+            writeValid(root / "vilkotti/vilkotti.conf");
+        },
+        SettingState::Present},
+    {"EmptyFile",
+        [](const fs::path& root, const fs::path&) {
+            makeFolder(root);
+            platform_test::writeFile(root / "vilkotti/vilkotti.conf", "");
+        },
+        SettingState::Damaged},
+    {"Folder",
+        [](const fs::path& root, const fs::path&) {
+            fs::create_directories(root / "vilkotti/vilkotti.conf");
+        },
+        SettingState::Damaged},
+    {"Fifo",
+        [](const fs::path& root, const fs::path&) {
+            makeFolder(root);
+            ASSERT_EQ(mkfifo((root / "vilkotti/vilkotti.conf").c_str(), 0644), 0);
+        },
+        SettingState::Damaged},
+    {"Socket",
+        [](const fs::path& root, const fs::path&) {
+            makeFolder(root);
+            const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            const std::string path = (root / "vilkotti/vilkotti.conf").string();
+            ASSERT_LT(path.size(), sizeof address.sun_path);
+            path.copy(address.sun_path, path.size());
+            ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+            close(sock);
+        },
+        SettingState::Damaged},
+    {"LinkToADevice",
+        [](const fs::path& root, const fs::path&) {
+            makeFolder(root);
+            fs::create_symlink("/dev/zero", root / "vilkotti/vilkotti.conf");
+        },
+        SettingState::Damaged},
+    {"SymlinkLoop",
+        [](const fs::path& root, const fs::path&) {
+            makeFolder(root);
+            fs::create_symlink("vilkotti.conf", root / "vilkotti/vilkotti.conf");
+        },
+        SettingState::Damaged},
+    {"DanglingLink",
+        [](const fs::path& root, const fs::path& scratch) {
+            makeFolder(root);
+            fs::create_symlink(scratch / "nowhere", root / "vilkotti/vilkotti.conf");
+        },
+        SettingState::Damaged},
+    {"LinkToAValidFile",
+        [](const fs::path& root, const fs::path& scratch) {
+            makeFolder(root);
+            writeValid(scratch / "elsewhere.conf");
+            fs::create_symlink(scratch / "elsewhere.conf", root / "vilkotti/vilkotti.conf");
+        },
+        SettingState::Damaged},
+    {"FolderIsALink",
+        [](const fs::path& root, const fs::path& scratch) {
+            fs::create_directory(scratch / "other");
+            writeValid(scratch / "other/vilkotti.conf");
+            fs::create_directory_symlink(scratch / "other", root / "vilkotti");
+        },
+        SettingState::Damaged},
+    {"FolderIsADanglingLink",
+        [](const fs::path& root, const fs::path& scratch) {
+            fs::create_directory_symlink(scratch / "nowhere", root / "vilkotti");
+        },
+        SettingState::Damaged},
+    {"FolderIsAFile",
+        [](const fs::path& root, const fs::path&) {
+            platform_test::writeFile(root / "vilkotti", "x");
+        },
+        SettingState::Damaged},
+    {"LargerThan64KiB",
+        [](const fs::path& root, const fs::path&) {
+            makeFolder(root);
+            platform_test::writeFile(root / "vilkotti/vilkotti.conf",
+                "[login]\npasswordHash=\"" + kHash + "\"\n;" + std::string(70000, 'x') + '\n');
+        },
+        SettingState::Damaged},
+};
+
+class SettingPlaces : public PosixSetting, public testing::WithParamInterface<PlaceCase>
+{
+};
+
+TEST_P(SettingPlaces, AreReadWithoutBlocking)
+{
+    GetParam().make(root, scratch.path());
+    const password_os::StoredSetting stored = read();
+    EXPECT_EQ(stored.state, GetParam().state) << stored.problem;
+    if (stored.state == SettingState::Present) {
+        EXPECT_EQ(stored.hash, kHash);
+    }
+    if (stored.state == SettingState::Damaged) {
+        EXPECT_FALSE(stored.problem.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SettingPlaces, testing::ValuesIn(kPlaces),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(PosixSetting, SettingsFolderThatIsAFileIsDamaged)
+{
+    platform_test::writeFile(scratch.path() / "plain", "x");
+    const std::string at = (scratch.path() / "plain").string();
+    EXPECT_EQ(password_os::readSystemSetting(at).state, SettingState::Damaged);
+}
+
+TEST_F(PosixSetting, MissingSettingsFolderIsAbsent)
+{
+    const std::string at = (scratch.path() / "missing").string();
+    EXPECT_EQ(password_os::readSystemSetting(at).state, SettingState::Absent);
+}
+
+TEST_F(PosixSetting, WritesReadableByEveryoneWhateverTheUmask)
+{
+    writeSetting("[other]\nkey=1\n"); // damaged
+    fs::permissions(file, fs::perms(0600));
+    fs::permissions(folder, fs::perms(0700));
+    const mode_t before = umask(077);
+    const password_os::WriteResult result = write();
+    umask(before);
+    ASSERT_TRUE(result.written) << result.error;
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0644));
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms(0755));
+    const password_os::StoredSetting stored = read();
+    EXPECT_EQ(stored.state, SettingState::Present) << stored.problem;
+    EXPECT_EQ(stored.hash, kHash);
+}
+
+TEST_F(PosixSetting, MakesTheFolderReadableByEveryone)
+{
+    const mode_t before = umask(077);
+    const password_os::WriteResult result = write();
+    umask(before);
+    ASSERT_TRUE(result.written) << result.error;
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms(0755));
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0644));
+    // Nothing but the setting and its lock is left in the folder.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string> {"vilkotti.conf", "vilkotti.conf.lock"}));
+    EXPECT_EQ(fs::status(folder / "vilkotti.conf.lock").permissions(), fs::perms(0600));
+}
+
+TEST_F(PosixSetting, RemovesStaleTemporaryFiles)
+{
+    writeSetting("[login]\npasswordHash=old\n");
+    for (const char* stale : {"vilkotti.conf.AbC123", "vilkotti.conf.new-xyz789"})
+        platform_test::writeFile(folder / stale, "[login]\npasswordHash=\"" + kHash + "\"\n");
+    // Not of the temporary files' pattern: left alone.
+    platform_test::writeFile(folder / "vilkotti.conf.bak", "mine");
+    fs::create_directory(folder / "vilkotti.conf.Dir123");
+
+    ASSERT_TRUE(write().written);
+    EXPECT_FALSE(fs::exists(folder / "vilkotti.conf.AbC123"));
+    EXPECT_FALSE(fs::exists(folder / "vilkotti.conf.new-xyz789"));
+    EXPECT_TRUE(fs::exists(folder / "vilkotti.conf.bak"));
+    EXPECT_TRUE(fs::is_directory(folder / "vilkotti.conf.Dir123"));
+}
+
+// A run refused: the cause is named, permission only when it was the cause, and every file is
+// as it was.
+struct RefusalCase
+{
+    const char* label;
+    std::function<void(const fs::path& root, const fs::path& scratch)> make;
+    std::string cause;
+};
+
+const RefusalCase kRefusals[] = {
+    {"FolderAtThePath",
+        [](const fs::path& root, const fs::path&) {
+            fs::create_directories(root / "vilkotti/vilkotti.conf");
+        },
+        "Is a directory"},
+    {"FifoAtThePath",
+        [](const fs::path& root, const fs::path&) {
+            makeFolder(root);
+            ASSERT_EQ(mkfifo((root / "vilkotti/vilkotti.conf").c_str(), 0644), 0);
+        },
+        "a FIFO"},
+    {"LinkAtTheFile",
+        [](const fs::path& root, const fs::path& scratch) {
+            makeFolder(root);
+            platform_test::writeFile(scratch / "target", "private");
+            fs::permissions(scratch / "target", fs::perms(0600));
+            fs::create_symlink(scratch / "target", root / "vilkotti/vilkotti.conf");
+        },
+        "symbolic link"},
+    {"DanglingLinkAtTheFile",
+        [](const fs::path& root, const fs::path& scratch) {
+            makeFolder(root);
+            fs::create_symlink(scratch / "created", root / "vilkotti/vilkotti.conf");
+        },
+        "symbolic link"},
+    {"LinkAtTheFolder",
+        [](const fs::path& root, const fs::path& scratch) {
+            fs::create_directory(scratch / "private");
+            fs::permissions(scratch / "private", fs::perms(0700));
+            fs::create_directory_symlink(scratch / "private", root / "vilkotti");
+        },
+        "symbolic link"},
+    {"LinkAtTheLock",
+        [](const fs::path& root, const fs::path& scratch) {
+            makeFolder(root);
+            platform_test::writeFile(scratch / "target", "private");
+            fs::create_symlink(scratch / "target", root / "vilkotti/vilkotti.conf.lock");
+        },
+        "symbolic link"},
+    {"FolderIsAFile",
+        [](const fs::path& root, const fs::path&) {
+            platform_test::writeFile(root / "vilkotti", "x");
+        },
+        "not a folder"},
+    {"SettingsFolderNotSearchable",
+        [](const fs::path& root, const fs::path&) { fs::permissions(root, fs::perms(0700)); },
+        "cannot be searched by every user"},
+};
+
+// Every entry under a folder, with its type, mode, size, link target and contents.
+std::vector<std::string> snapshot(const fs::path& top)
+{
+    std::vector<std::string> entries;
+    for (auto it = fs::recursive_directory_iterator(top); it != fs::recursive_directory_iterator();
+         ++it) {
+        struct stat info
+        {
+        };
+        lstat(it->path().c_str(), &info);
+        std::string entry = fs::relative(it->path(), top).string() + " "
+            + std::to_string(info.st_mode) + " " + std::to_string(info.st_size);
+        if (S_ISLNK(info.st_mode))
+            entry += " -> " + fs::read_symlink(it->path()).string();
+        else if (S_ISREG(info.st_mode)) {
+            std::ifstream stream(it->path(), std::ios::binary);
+            entry += " " + std::string(std::istreambuf_iterator<char>(stream), {});
+        }
+        entries.push_back(entry);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+class Refusals : public PosixSetting, public testing::WithParamInterface<RefusalCase>
+{
+};
+
+TEST_P(Refusals, NameTheCauseAndChangeNothing)
+{
+    GetParam().make(root, scratch.path());
+    const std::vector<std::string> before = snapshot(scratch.path());
+    const auto result = platform_test::runWithin(kNoHang, [this] { return write(); });
+    ASSERT_TRUE(result) << "the write hung";
+    EXPECT_FALSE(result->written);
+    EXPECT_NE(result->error.find(GetParam().cause), std::string::npos) << result->error;
+    EXPECT_FALSE(result->permissionDenied) << result->error;
+    EXPECT_EQ(snapshot(scratch.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Refusals, testing::ValuesIn(kRefusals),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(PosixSetting, SaysWhenItWaitsForAnotherRun)
+{
+    makeFolder();
+    const int lock
+        = open((folder / "vilkotti.conf.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    std::thread release([lock] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        flock(lock, LOCK_UN);
+    });
+    std::vector<std::string> notices;
+    const password_os::WriteResult result = write(&notices);
+    release.join();
+    close(lock);
+    ASSERT_TRUE(result.written) << result.error;
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("Waiting for another run of vilkotti-passwd"), std::string::npos);
+    EXPECT_NE(notices[0].find("vilkotti.conf.lock"), std::string::npos);
+}
+
+TEST_F(PosixSetting, DoesNotWaitForAKilledRun)
+{
+    makeFolder();
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const int lock = open((folder / "vilkotti.conf.lock").c_str(), O_RDWR | O_CREAT, 0600);
+        flock(lock, LOCK_EX);
+        (void)!::write(ready[1], "x", 1);
+        pause();
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+
+    std::vector<std::string> notices;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(write(&notices).written);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_TRUE(notices.empty());
+}
+
+#else // _WIN32
+
+// A key of its own under HKEY_LOCAL_MACHINE for each test (under Wine, in the build folder's
+// prefix), removed at the end.
+class WindowsSetting : public testing::Test
+{
+protected:
+    WindowsSetting()
+    {
+        std::random_device random;
+        root = "SOFTWARE\\vilkotti-tests\\run" + std::to_string(random());
+    }
+    ~WindowsSetting() override { RegDeleteTreeW(HKEY_LOCAL_MACHINE, wide(root).c_str()); }
+
+    static std::wstring wide(const std::string& text)
+    {
+        return std::wstring(text.begin(), text.end());
+    }
+
+    // Creates <root>\<subkey> (or just <root>) and sets a value there, of any type.
+    void setValue(const std::string& subkey, const wchar_t* name, DWORD type, const void* data,
+        DWORD size) const
+    {
+        HKEY key = nullptr;
+        const std::string path = subkey.empty() ? root : root + "\\" + subkey;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, wide(path).c_str(), 0, nullptr, 0,
+                      KEY_SET_VALUE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+        if (name) {
+            EXPECT_EQ(RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size),
+                ERROR_SUCCESS);
+        }
+        RegCloseKey(key);
+    }
+    void setString(const std::wstring& text, DWORD type = REG_SZ) const
+    {
+        setValue("login", L"passwordHash", type, text.c_str(), DWORD((text.size() + 1) * 2));
+    }
+
+    password_os::StoredSetting read() const { return password_os::readSystemSetting(root); }
+
+    std::string root;
+};
+
+const std::wstring kWideHash(kHash.begin(), kHash.end());
+
+TEST(WindowsSettingDescription, NamesTheKeyAndValue)
+{
+    EXPECT_EQ(password_os::defaultSettingRoot("C:/ignored"), "SOFTWARE\\vilkotti\\vilkotti");
+    EXPECT_EQ(password_os::describeSetting("SOFTWARE\\vilkotti\\vilkotti"),
+        "HKEY_LOCAL_MACHINE\\SOFTWARE\\vilkotti\\vilkotti\\login, value passwordHash");
+}
+
+TEST_F(WindowsSetting, NoKeyIsAbsent)
+{
+    EXPECT_EQ(read().state, SettingState::Absent);
+}
+
+TEST_F(WindowsSetting, EmptyKeyIsDamaged)
+{
+    setValue("", nullptr, 0, nullptr, 0);
+    EXPECT_EQ(read().state, SettingState::Damaged);
+}
+
+TEST_F(WindowsSetting, LoginKeyWithoutValueIsDamaged)
+{
+    setValue("login", nullptr, 0, nullptr, 0);
+    EXPECT_EQ(read().state, SettingState::Damaged);
+}
+
+TEST_F(WindowsSetting, OtherValuesOnlyAreDamaged)
+{
+    setValue(
+        "login", L"PasswordHashOld", REG_SZ, kWideHash.c_str(), DWORD((kWideHash.size() + 1) * 2));
+    EXPECT_EQ(read().state, SettingState::Damaged);
+}
+
+TEST_F(WindowsSetting, StringIsPresent)
+{
+    setString(kWideHash);
+    const password_os::StoredSetting stored = read();
+    EXPECT_EQ(stored.state, SettingState::Present) << stored.problem;
+    EXPECT_EQ(stored.hash, kHash);
+}
+
+TEST_F(WindowsSetting, WrongTypesAreDamaged)
+{
+    for (const DWORD type : {DWORD(REG_EXPAND_SZ), DWORD(REG_MULTI_SZ), DWORD(REG_BINARY)}) {
+        SCOPED_TRACE(type);
+        setString(kWideHash, type);
+        EXPECT_EQ(read().state, SettingState::Damaged);
+    }
+    const DWORD number = 1;
+    setValue("login", L"passwordHash", REG_DWORD, &number, sizeof number);
+    EXPECT_EQ(read().state, SettingState::Damaged);
+}
+
+TEST_F(WindowsSetting, EmptyMalformedAndHugeStringsAreDamaged)
+{
+    for (const std::wstring& text : {std::wstring(), std::wstring(L"has blank"),
+             std::wstring(L"S\u00e4l\u00e4"), std::wstring(5000, L'a')}) {
+        setString(text);
+        EXPECT_EQ(read().state, SettingState::Damaged);
+    }
+    const wchar_t withNul[] = L"ab\0cd";
+    setValue("login", L"passwordHash", REG_SZ, withNul, sizeof withNul);
+    EXPECT_EQ(read().state, SettingState::Damaged);
+    const char odd[] = "abc";
+    setValue("login", L"passwordHash", REG_SZ, odd, 3);
+    EXPECT_EQ(read().state, SettingState::Damaged);
+}
+
+TEST_F(WindowsSetting, WriteReplacesAnyValue)
+{
+    const DWORD number = 1;
+    setValue("login", L"passwordHash", REG_DWORD, &number, sizeof number);
+    const password_os::WriteResult result = password_os::writeSystemSetting(root, kHash, {});
+    ASSERT_TRUE(result.written) << result.error;
+    const password_os::StoredSetting stored = read();
+    EXPECT_EQ(stored.state, SettingState::Present) << stored.problem;
+    EXPECT_EQ(stored.hash, kHash);
+}
+
+TEST_F(WindowsSetting, WriteCreatesTheKeys)
+{
+    const password_os::WriteResult result = password_os::writeSystemSetting(root, kHash, {});
+    ASSERT_TRUE(result.written) << result.error;
+    EXPECT_EQ(read().hash, kHash);
+}
+
+#endif
+
+} // namespace

@@ -1,0 +1,523 @@
+// vilkotti-passwd and the sign-in as root, against links, permissions, a full and a read-only
+// file system. The program puts itself into a private mount namespace (unshare -m) and runs
+// each case on a tmpfs of its own, the settings folder among it, with an empty read-only tmpfs
+// over the machine's own settings folder besides: no case can touch the real /etc. Without
+// root, or when the namespace cannot be made, every test fails; none is skipped.
+#include "startup/password_setting.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QProcess>
+#include <QTest>
+
+#include <sodium.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using password::Verdict;
+Q_DECLARE_METATYPE(password::Verdict)
+
+namespace password {
+char* toString(const Verdict& verdict)
+{
+    switch (verdict) {
+    case Verdict::Correct:
+        return qstrdup("Correct");
+    case Verdict::Wrong:
+        return qstrdup("Wrong");
+    case Verdict::SettingDamaged:
+        return qstrdup("SettingDamaged");
+    }
+    return qstrdup("?");
+}
+} // namespace password
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+
+// Why the test cannot run, or "" once it runs as root in a mount namespace of its own.
+std::string namespaceProblem;
+
+std::string mountNamespace()
+{
+    char link[256] = {};
+    const ssize_t length = readlink("/proc/self/ns/mnt", link, sizeof link - 1);
+    return length > 0 ? std::string(link, std::size_t(length)) : std::string();
+}
+
+// Runs this program again under `unshare --mount` the first time; checks the namespace the
+// second time. Returns only when it cannot go on, with the reason.
+void enterPrivateMountNamespace(char** argv)
+{
+    if (geteuid() != 0) {
+        namespaceProblem = "these tests need root, for a private mount namespace and tmpfs mounts "
+                           "(run them as root, as CI does)";
+        return;
+    }
+    const char* outer = std::getenv("VILKOTTI_OUTER_MOUNT_NAMESPACE");
+    if (!outer) {
+        const std::string here = mountNamespace();
+        if (here.empty() || setenv("VILKOTTI_OUTER_MOUNT_NAMESPACE", here.c_str(), 1) != 0) {
+            namespaceProblem = "cannot read this process's mount namespace";
+            return;
+        }
+        std::vector<char*> arguments {const_cast<char*>("unshare"), const_cast<char*>("--mount"),
+            const_cast<char*>("--propagation"), const_cast<char*>("private"),
+            const_cast<char*>("--")};
+        static char self[4096] = {};
+        if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) {
+            namespaceProblem = "cannot find this program's file";
+            return;
+        }
+        arguments.push_back(self);
+        for (char** argument = argv + 1; *argument; ++argument)
+            arguments.push_back(*argument);
+        arguments.push_back(nullptr);
+        execvp("unshare", arguments.data());
+        namespaceProblem = std::string("cannot run unshare --mount: ") + std::strerror(errno);
+        return;
+    }
+    if (mountNamespace() == outer) {
+        namespaceProblem = "unshare ran, but this is not a mount namespace of its own";
+        return;
+    }
+    // Whatever unshare did: no mount made here reaches the machine.
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        namespaceProblem = std::string("cannot make the mounts private: ") + std::strerror(errno);
+}
+
+QByteArray hashOf(const char* text)
+{
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(hash, text, qstrlen(text), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+            crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0)
+        qFatal("crypto_pwhash_str failed");
+    return QByteArray(hash);
+}
+
+QByteArray settingFile(const QByteArray& hash)
+{
+    return "[login]\npasswordHash=\"" + hash + "\"\n";
+}
+
+bool mountTmpfs(const QString& where, const char* options, unsigned long flags = 0)
+{
+    if (!QDir().mkpath(where))
+        return false;
+    return mount("tmpfs", QFile::encodeName(where).constData(), "tmpfs", flags | MS_NOSUID, options)
+        == 0;
+}
+
+// One case's file system: the settings folder that qt.conf names and a folder for link
+// targets, on a tmpfs of its own.
+struct Place
+{
+    QString top; // the tmpfs
+    QString root() const { return top + QStringLiteral("/settings"); }
+    QString folder() const { return root() + QStringLiteral("/vilkotti"); }
+    QString file() const { return folder() + QStringLiteral("/vilkotti.conf"); }
+    QString elsewhere() const { return top + QStringLiteral("/elsewhere"); }
+};
+
+bool writeBytes(const QString& path, const QByteArray& content, mode_t mode)
+{
+    const int fd = ::open(
+        QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, mode);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, content.constData(), size_t(content.size())) == content.size();
+    return ::fchmod(fd, mode) == 0 && ::close(fd) == 0 && written;
+}
+
+bool makeFolder(const QString& path, mode_t mode)
+{
+    return ::mkdir(QFile::encodeName(path).constData(), mode) == 0
+        && ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+bool makeLink(const QString& target, const QString& link)
+{
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData())
+        == 0;
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// Every entry under a folder with its type, mode, owner, size, contents and link target; the
+// lock file a run may leave is left out (it is checked on its own).
+QStringList snapshot(const QString& top)
+{
+    QStringList entries;
+    const std::function<void(const QString&)> walk = [&](const QString& path) {
+        struct stat info
+        {
+        };
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+            return;
+        if (path.endsWith(QStringLiteral("/vilkotti.conf.lock")))
+            return;
+        // (A folder's size on tmpfs counts its entries, the lock among them.)
+        QString entry = path.mid(top.size())
+            + QStringLiteral(" %1 %2:%3").arg(info.st_mode, 0, 8).arg(info.st_uid).arg(info.st_gid);
+        if (!S_ISDIR(info.st_mode))
+            entry += QStringLiteral(" %1").arg(qlonglong(info.st_size));
+        if (S_ISLNK(info.st_mode))
+            entry += QStringLiteral(" -> ") + QFile::symLinkTarget(path);
+        if (S_ISREG(info.st_mode)) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                entry += QLatin1Char(' ') + QString::fromLatin1(file.readAll().toHex());
+        }
+        entries.append(entry);
+        if (S_ISDIR(info.st_mode)) {
+            for (const QString& name : QDir(path).entryList(
+                     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+                walk(path + QLatin1Char('/') + name);
+        }
+    };
+    walk(top);
+    return entries;
+}
+
+// The sign-in's verdict for `typed` as the user nobody, in a child process; nothing when it
+// has not answered within ten seconds (it is then killed).
+std::optional<Verdict> checkAsNobody(const QString& root, const QString& typed)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setresgid(kNogroup, kNogroup, kNogroup) != 0
+            || setresuid(kNobody, kNobody, kNobody) != 0)
+            _exit(90);
+        password::setSystemSettingRoot(root);
+        _exit(int(password::check(typed)));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > int(Verdict::SettingDamaged))
+        return std::nullopt;
+    return Verdict(WEXITSTATUS(status));
+}
+
+} // namespace
+
+class tst_password_root : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void commandAsRoot_data();
+    void commandAsRoot();
+    void signInAsAnotherUser_data();
+    void signInAsAnotherUser();
+
+private:
+    QString base; // a tmpfs for the command's copy and the cases' mounts
+    QString command;
+    Place place;
+    int cases = 0;
+    QByteArray kantaHash;
+};
+
+// How a case is made, run and judged.
+struct Setup
+{
+    std::function<bool(const Place&)> make; // the fixture; false when it could not be made
+    enum Mount { Roomy, Full, ReadOnly } mount = Roomy;
+    bool asNobody = false;
+};
+Q_DECLARE_METATYPE(Setup)
+
+void tst_password_root::initTestCase()
+{
+    QVERIFY2(namespaceProblem.empty(), namespaceProblem.c_str());
+    QVERIFY(sodium_init() >= 0);
+    kantaHash = hashOf("Kanta");
+
+    // An empty read-only tmpfs over the machine's own settings folder.
+    const QString own = QLibraryInfo::path(QLibraryInfo::SettingsPath);
+    if (QFileInfo(own).isDir())
+        QVERIFY2(mountTmpfs(own, "mode=0755,size=16k", MS_RDONLY | MS_NODEV),
+            qPrintable(own + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno))));
+    password::setSystemSettingRoot(own + QStringLiteral("/never-read"));
+
+    char pattern[] = "/tmp/vilkotti-root-XXXXXX";
+    QVERIFY(mkdtemp(pattern));
+    base = QString::fromLocal8Bit(pattern);
+    QVERIFY(mountTmpfs(base, "mode=0755,size=512m"));
+    QVERIFY(makeFolder(base + QStringLiteral("/bin"), 0755));
+    command = base + QStringLiteral("/bin/vilkotti-passwd");
+    QVERIFY(QFile::copy(QStringLiteral(VILKOTTI_PASSWD), command));
+    QVERIFY(::chmod(QFile::encodeName(command).constData(), 0755) == 0);
+}
+
+void tst_password_root::init()
+{
+    place.top = base + QStringLiteral("/case%1").arg(++cases);
+}
+
+void tst_password_root::cleanup()
+{
+    umount2(QFile::encodeName(place.top).constData(), MNT_DETACH);
+}
+
+void tst_password_root::cleanupTestCase()
+{
+    if (base.isEmpty())
+        return;
+    const QByteArray path = QFile::encodeName(base);
+    umount2(path.constData(), MNT_DETACH);
+    ::rmdir(path.constData());
+}
+
+void tst_password_root::commandAsRoot_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("said"); // what the output must hold
+    const QByteArray kanta = settingFile(kantaHash);
+    const QByteArray damaged = "[other]\nkey=1\n";
+    const auto withFolder = [](std::function<bool(const Place&)> more) {
+        return [more](const Place& at) {
+            return makeFolder(at.root(), 0755) && makeFolder(at.elsewhere(), 0755)
+                && makeFolder(at.folder(), 0755) && more(at);
+        };
+    };
+
+    // Links: refused, and neither the link nor what it points at changes.
+    QTest::newRow("a link to a 0600 file") << Setup {withFolder([](const Place& at) {
+        return writeBytes(at.elsewhere() + QStringLiteral("/private"), "mine\n", 0600)
+            && makeLink(at.elsewhere() + QStringLiteral("/private"), at.file());
+    })} << 2 << QByteArray("is a symbolic link");
+    QTest::newRow("a folder link to a 0700 folder") << Setup {[](const Place& at) {
+        return makeFolder(at.root(), 0755) && makeFolder(at.elsewhere(), 0755)
+            && makeFolder(at.elsewhere() + QStringLiteral("/private"), 0700)
+            && makeLink(at.elsewhere() + QStringLiteral("/private"), at.folder());
+    }} << 2 << QByteArray("is a symbolic link");
+    QTest::newRow("a dangling link") << Setup {withFolder([](const Place& at) {
+        return makeLink(at.elsewhere() + QStringLiteral("/created.conf"), at.file());
+    })} << 2 << QByteArray("is a symbolic link");
+    QTest::newRow("a link to a copy of a shadow file") << Setup {withFolder([](const Place& at) {
+        const QString copy = at.elsewhere() + QStringLiteral("/shadow");
+        const group* shadow = getgrnam("shadow");
+        return writeBytes(copy, "root:*:19000:0:99999:7:::\ndaemon:*:19000:0:99999:7:::\n", 0640)
+            && ::chown(QFile::encodeName(copy).constData(), 0, shadow ? shadow->gr_gid : 0) == 0
+            && makeLink(copy, at.file());
+    })} << 2 << QByteArray("is a symbolic link");
+    QTest::newRow("the settings folder a link") << Setup {[](const Place& at) {
+        return makeFolder(at.elsewhere(), 0755) && makeLink(at.elsewhere(), at.root());
+    }} << 2 << QByteArray("is a symbolic link");
+    QTest::newRow("a link at the lock") << Setup {withFolder([](const Place& at) {
+        return writeBytes(at.elsewhere() + QStringLiteral("/private"), "mine\n", 0600)
+            && makeLink(at.elsewhere() + QStringLiteral("/private"),
+                at.folder() + QStringLiteral("/vilkotti.conf.lock"));
+    })} << 2 << QByteArray("is a symbolic link");
+
+    // Success only when the new setting is in place and readable by every user (the runs
+    // have umask 077).
+    QTest::newRow("a damaged 0600 file") << Setup {withFolder([damaged](const Place& at) {
+        return writeBytes(at.file(), damaged, 0600);
+    })} << 0 << QByteArray("has been changed");
+    QTest::newRow("a 0700 folder") << Setup {withFolder([kanta](const Place& at) {
+        return writeBytes(at.file(), kanta, 0644)
+            && ::chmod(QFile::encodeName(at.folder()).constData(), 0700) == 0;
+    })} << 0 << QByteArray("has been changed");
+    QTest::newRow("no folder yet")
+        << Setup {[](const Place& at) { return makeFolder(at.root(), 0755); }} << 0
+        << QByteArray("has been changed");
+    QTest::newRow("no settings folder yet")
+        << Setup {[](const Place&) { return true; }} << 0 << QByteArray("has been changed");
+
+    // Failures that name their cause, administrator rights only for a lack of permission.
+    QTest::newRow("disk full") << Setup {
+        withFolder([damaged](const Place& at) { return writeBytes(at.file(), damaged, 0644); }),
+        Setup::Full} << 2 << QByteArray("No space left on device. Nothing was changed.");
+    QTest::newRow("read-only folder") << Setup {
+        withFolder([damaged](const Place& at) { return writeBytes(at.file(), damaged, 0644); }),
+        Setup::ReadOnly} << 2 << QByteArray("Read-only file system. Nothing was changed.");
+    QTest::newRow("a folder at the path")
+        << Setup {withFolder([](const Place& at) { return makeFolder(at.file(), 0755); })} << 2
+        << QByteArray("Is a directory. Nothing was changed.");
+    QTest::newRow("a device at the path") << Setup {withFolder([](const Place& at) {
+        return ::mknod(QFile::encodeName(at.file()).constData(), S_IFCHR | 0644, makedev(1, 5))
+            == 0;
+    })} << 2 << QByteArray("a character device");
+    QTest::newRow("not root")
+        << Setup {withFolder(
+                      [kanta](const Place& at) { return writeBytes(at.file(), kanta, 0644); }),
+               Setup::Roomy, true}
+        << 2 << QByteArray("Permission denied (run this as administrator). Nothing was changed.");
+}
+
+void tst_password_root::commandAsRoot()
+{
+    QFETCH(Setup, setup);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, said);
+
+    const char* size = setup.mount == Setup::Full ? "mode=0755,size=64k" : "mode=0755,size=8m";
+    QVERIFY(mountTmpfs(place.top, size));
+    QVERIFY2(setup.make(place), std::strerror(errno));
+    if (setup.mount == Setup::Full) {
+        // Every block taken: the setting's new file cannot get one.
+        QFile filler(place.top + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) { }
+    }
+    if (setup.mount == Setup::ReadOnly)
+        QVERIFY(mount(nullptr, QFile::encodeName(place.top).constData(), nullptr,
+                    MS_REMOUNT | MS_RDONLY | MS_NOSUID, nullptr)
+            == 0);
+    const QStringList before = snapshot(place.top);
+
+    QFile conf(base + QStringLiteral("/bin/qt.conf"));
+    QVERIFY(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    conf.write("[Paths]\nSettings=" + QFile::encodeName(place.root()) + '\n');
+    conf.close();
+    QProcess run;
+    const bool asNobody = setup.asNobody;
+    run.setChildProcessModifier([asNobody] {
+        umask(077);
+        if (asNobody
+            && (setgroups(0, nullptr) != 0 || setresgid(kNogroup, kNogroup, kNogroup) != 0
+                || setresuid(kNobody, kNobody, kNobody) != 0))
+            _exit(90);
+    });
+    run.start(command, {});
+    run.write("Mille 50\n");
+    run.closeWriteChannel();
+    const bool finished = run.waitForFinished(20000);
+    if (!finished)
+        run.kill();
+    QVERIFY2(finished, "the command hung");
+    const QByteArray output = run.readAllStandardOutput() + run.readAllStandardError();
+    QVERIFY2(run.exitCode() == exitCode, output.constData());
+    QVERIFY2(output.contains(said), output.constData());
+    QVERIFY2(!output.contains("Mille"), output.constData());
+    QCOMPARE(output.contains("administrator"), setup.asNobody);
+
+    const QString lock = place.folder() + QStringLiteral("/vilkotti.conf.lock");
+    if (QFileInfo::exists(lock) && !QFileInfo(lock).isSymLink()) {
+        QCOMPARE(modeOf(lock), mode_t(0600));
+        QCOMPARE(QFileInfo(lock).size(), 0);
+    }
+    if (exitCode != 0) {
+        // Failure only when the old setting, and everything else, is untouched.
+        QCOMPARE(snapshot(place.top), before);
+        return;
+    }
+    QCOMPARE(modeOf(place.file()), mode_t(0644));
+    QCOMPARE(modeOf(place.folder()) & 0555, mode_t(0555));
+    const QStringList left
+        = QDir(place.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(left,
+        (QStringList {QStringLiteral("vilkotti.conf"), QStringLiteral("vilkotti.conf.lock")}));
+    const std::optional<Verdict> asNobody2
+        = checkAsNobody(place.root(), QStringLiteral("Mille 50"));
+    QVERIFY2(asNobody2, "the sign-in as nobody hung or failed");
+    QCOMPARE(*asNobody2, Verdict::Correct);
+}
+
+void tst_password_root::signInAsAnotherUser_data()
+{
+    // The setting as an ordinary user's sign-in meets it: what it cannot read is damaged,
+    // never the shipped "v", and nothing blocks.
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Verdict>("verdict");
+    const QByteArray kanta = settingFile(kantaHash);
+    const auto layout = [kanta](mode_t root, mode_t folder, mode_t file) {
+        return [=](const Place& at) {
+            return makeFolder(at.root(), 0755) && makeFolder(at.folder(), folder)
+                && writeBytes(at.file(), kanta, file)
+                && ::chmod(QFile::encodeName(at.root()).constData(), root) == 0;
+        };
+    };
+    const QString k = QStringLiteral("Kanta");
+    const QString v = QStringLiteral("v");
+    QTest::newRow("readable") << Setup {layout(0755, 0755, 0644)} << k << Verdict::Correct;
+    QTest::newRow("readable, v refused") << Setup {layout(0755, 0755, 0644)} << v << Verdict::Wrong;
+    QTest::newRow("a folder that may only be searched")
+        << Setup {layout(0755, 0711, 0644)} << k << Verdict::Correct;
+    QTest::newRow("a 0700 folder")
+        << Setup {layout(0755, 0700, 0644)} << v << Verdict::SettingDamaged;
+    QTest::newRow("a 0600 file") << Setup {layout(0755, 0755, 0600)} << v
+                                 << Verdict::SettingDamaged;
+    QTest::newRow("a 0700 settings folder")
+        << Setup {layout(0700, 0755, 0644)} << v << Verdict::SettingDamaged;
+    QTest::newRow("a device") << Setup {[](const Place& at) {
+        return makeFolder(at.root(), 0755) && makeFolder(at.folder(), 0755)
+            && ::mknod(QFile::encodeName(at.file()).constData(), S_IFCHR | 0666, makedev(1, 5))
+            == 0;
+    }} << v << Verdict::SettingDamaged;
+    QTest::newRow("a FIFO") << Setup {[](const Place& at) {
+        return makeFolder(at.root(), 0755) && makeFolder(at.folder(), 0755)
+            && ::mkfifo(QFile::encodeName(at.file()).constData(), 0666) == 0;
+    }} << v << Verdict::SettingDamaged;
+    QTest::newRow("nothing there")
+        << Setup {[](const Place& at) { return makeFolder(at.root(), 0755); }} << v
+        << Verdict::Correct;
+}
+
+void tst_password_root::signInAsAnotherUser()
+{
+    QFETCH(Setup, setup);
+    QFETCH(QString, typed);
+    QFETCH(Verdict, verdict);
+    QVERIFY(mountTmpfs(place.top, "mode=0755,size=8m"));
+    QVERIFY2(setup.make(place), std::strerror(errno));
+    const std::optional<Verdict> checked = checkAsNobody(place.root(), typed);
+    QVERIFY2(checked, "the sign-in check hung or failed");
+    QCOMPARE(*checked, verdict);
+}
+
+int main(int argc, char* argv[])
+{
+    enterPrivateMountNamespace(argv);
+    QCoreApplication app(argc, argv);
+    tst_password_root test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_password_root.moc"
