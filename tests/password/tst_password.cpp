@@ -2,6 +2,7 @@
 // system setting moved into a fresh temporary folder for every test. The cases that need root
 // (links followed by root, permissions, full and read-only file systems) are in
 // tst_password_root.cpp; the plain C++ side has tst_password_os.cpp.
+#include "startup/os/system_setting.h"
 #include "startup/password_setting.h"
 
 #include <QDeadlineTimer>
@@ -261,7 +262,9 @@ void tst_password::writeSystemHash(const QByteArray& hash)
 bool tst_password::systemSettingExists() const
 {
 #ifdef Q_OS_WIN
-    return QSettings(registryKey(), QSettings::NativeFormat).contains(hashKey);
+    // Read-only: a QSettings on the key would create it, and an empty key is a damaged setting.
+    return password_os::readSystemSetting(registryRoot.toStdString()).state
+        != password_os::SettingState::Absent;
 #else
     return QFile::exists(systemFile());
 #endif
