@@ -1,19 +1,25 @@
 #!/usr/bin/env python3
 """Generates the program's hand-made XPM pictures.
 
-Run from anywhere:  python3 resources/tools/make_pictures.py
-It rewrites, next to this script's parent directory:
+  python3 resources/tools/make_pictures.py OUTPUT_DIR   writes the pictures into OUTPUT_DIR
+  python3 resources/tools/make_pictures.py --check      checks that the committed ones in
+                                                        resources/ are what it makes
+The pictures:
   vilkotti.xpm        32 x 32 application icon (clouds in a night-blue sky)
   vilkotti-64.xpm     the same design redrawn at 64 x 64
   imlIcons.xpm        208 x 16 strip of thirteen 16 x 16 toolbar pictures
   vilkotti-fruit.xpm  50 x 50 striped fruit with rays, for the About box
 """
 
+import argparse
+import filecmp
 import math
 import os
+import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.dirname(HERE)
+RESOURCES = os.path.dirname(HERE)
 
 
 # --------------------------------------------------------------------------
@@ -591,23 +597,45 @@ def fruit_rows():
 
 # --------------------------------------------------------------------------
 
+def write_all(out):
+    """Writes the four pictures into the folder out; returns (file name, colours) pairs."""
+    return [
+        ("vilkotti.xpm", write_xpm(os.path.join(out, "vilkotti.xpm"), "vilkotti_xpm",
+                                   icon_rows(32), ICON_PALETTE)),
+        ("vilkotti-64.xpm", write_xpm(os.path.join(out, "vilkotti-64.xpm"), "vilkotti_64_xpm",
+                                      icon_rows(64), ICON_PALETTE)),
+        ("imlIcons.xpm", write_xpm(os.path.join(out, "imlIcons.xpm"), "imlIcons_xpm",
+                                   strip_rows(), STRIP_PALETTE)),
+        ("vilkotti-fruit.xpm", write_xpm(os.path.join(out, "vilkotti-fruit.xpm"),
+                                         "vilkotti_fruit_xpm", fruit_rows(), FRUIT_PALETTE)),
+    ]
+
+
 def main():
-    results = []
-    results.append(("vilkotti.xpm", write_xpm(
-        os.path.join(OUT, "vilkotti.xpm"), "vilkotti_xpm",
-        icon_rows(32), ICON_PALETTE)))
-    results.append(("vilkotti-64.xpm", write_xpm(
-        os.path.join(OUT, "vilkotti-64.xpm"), "vilkotti_64_xpm",
-        icon_rows(64), ICON_PALETTE)))
-    results.append(("imlIcons.xpm", write_xpm(
-        os.path.join(OUT, "imlIcons.xpm"), "imlIcons_xpm",
-        strip_rows(), STRIP_PALETTE)))
-    results.append(("vilkotti-fruit.xpm", write_xpm(
-        os.path.join(OUT, "vilkotti-fruit.xpm"), "vilkotti_fruit_xpm",
-        fruit_rows(), FRUIT_PALETTE)))
-    for name, count in results:
-        print(f"{name}: {count} colours")
+    parser = argparse.ArgumentParser(description="Generates the program's XPM pictures.")
+    parser.add_argument("output", nargs="?", help="folder to write the pictures into")
+    parser.add_argument("--check", action="store_true",
+                        help="compare what it makes with the pictures committed in resources/")
+    args = parser.parse_args()
+    if args.check == (args.output is not None):
+        parser.error("give either an output folder or --check")
+
+    if args.output:
+        os.makedirs(args.output, exist_ok=True)
+        for name, count in write_all(args.output):
+            print(f"{name}: {count} colours")
+        return 0
+
+    with tempfile.TemporaryDirectory() as made:
+        stale = [name for name, _ in write_all(made)
+                 if not filecmp.cmp(os.path.join(made, name), os.path.join(RESOURCES, name),
+                                    shallow=False)]
+    for name in stale:
+        print(f"resources/{name} is not what make_pictures.py makes", file=sys.stderr)
+    if not stale:
+        print("ok - the committed pictures are what make_pictures.py makes")
+    return 1 if stale else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
