@@ -20,6 +20,7 @@ frmLogin::frmLogin(QWidget* parent)
     setFont(toolkit::formFont());
     connect(ui->cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
     connect(ui->cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
+    connect(this, &QDialog::finished, this, [this](int result) { OK = result == Accepted; });
 }
 
 frmLogin::~frmLogin()
@@ -47,8 +48,7 @@ void frmLogin::cmdOK_Click()
     QGuiApplication::restoreOverrideCursor();
 
     if (verdict == password::Verdict::Correct) {
-        OK = true;
-        hide();
+        accept();
         return;
     }
     if (verdict == password::Verdict::SettingDamaged) {
@@ -67,11 +67,5 @@ void frmLogin::cmdOK_Click()
 
 void frmLogin::cmdCancel_Click()
 {
-    OK = false;
-    hide();
-}
-
-void frmLogin::reject()
-{
-    cmdCancel_Click();
+    reject();
 }

@@ -21,12 +21,9 @@ public:
     // Adds the dialog to the loaded windows and runs its load handler.
     void load();
 
-    // True only after the correct password; read once the dialog has hidden itself.
+    // True only after the correct password: set from the dialog's result when it closes
+    // (Esc and the close box reject it, as Cancel does).
     bool OK = false;
-
-public slots:
-    // Esc and the close box end here too: they leave OK false.
-    void reject() override;
 
 private:
     void Form_Load();

@@ -28,6 +28,7 @@ private slots:
     void cleanup();
 
     void firstDisplay();
+    void sizeListIsThePricingTable();
     void sizeAndExtrasReprice();
     void typingTheQuantity_data();
     void typingTheQuantity();
@@ -107,6 +108,17 @@ void tst_OrderWindow::firstDisplay()
     QCOMPARE(combo->count(), 4);
     for (int i = 0; i < combo->count(); ++i)
         QCOMPARE(combo->itemData(i).toInt(), i);
+}
+
+// The size names are written twice, in the form and in the pricing table: they must agree.
+void tst_OrderWindow::sizeListIsThePricingTable()
+{
+    auto* combo = control<QComboBox>("ComboTyyppi");
+    QVERIFY(order::sizeItemText(combo->count()).empty());
+    for (int i = 0; i < combo->count(); ++i) {
+        const std::string_view text = order::sizeItemText(i);
+        QCOMPARE(combo->itemText(i), QString::fromUtf8(text.data(), qsizetype(text.size())));
+    }
 }
 
 void tst_OrderWindow::sizeAndExtrasReprice()
