@@ -4,9 +4,9 @@
 
 #include "about/key_value.h"
 #include "about/sysinfo_launcher.h"
-#include "toolkit/application.h"
 #include "toolkit/loaded_windows.h"
 #include "toolkit/message_box.h"
+#include "toolkit/pixel_art.h"
 #include "ui_frmAbout.h"
 
 #include <QPalette>
@@ -47,8 +47,7 @@ QPixmap crispPixmap(const QString& path, qreal devicePixelRatio)
     const int factor = std::max(1, int(std::ceil(devicePixelRatio)));
     if (factor == 1 || picture.isNull())
         return picture;
-    QPixmap scaled
-        = picture.scaled(picture.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QPixmap scaled = toolkit::enlargedPixelArt(picture, factor);
     scaled.setDevicePixelRatio(factor);
     return scaled;
 }
@@ -57,16 +56,13 @@ QPixmap crispPixmap(const QString& path, qreal devicePixelRatio)
 
 frmAbout::frmAbout(QWidget* owner, std::unique_ptr<about::Registry> registry,
     std::unique_ptr<about::FileTest> files, std::unique_ptr<about::ProgramStarter> starter)
-    : QDialog(owner,
-        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : Form(owner)
     , ui(std::make_unique<Ui::frmAbout>())
     , registry(registry ? std::move(registry) : about::makeSystemRegistry())
     , files(files ? std::move(files) : std::make_unique<about::SystemFileTest>())
     , starter(starter ? std::move(starter) : std::make_unique<about::SystemProgramStarter>())
 {
     ui->setupUi(this);
-    setFont(toolkit::formFont());
     for (QWidget* label : {ui->lblTitle, ui->lblDescription, ui->lblDisclaimer})
         paintBlackText(label);
     paintSolid(ui->Line1_1, QColor(128, 128, 128));
@@ -75,7 +71,7 @@ frmAbout::frmAbout(QWidget* owner, std::unique_ptr<about::Registry> registry,
     ui->picIcon->setPixmap(
         crispPixmap(QStringLiteral(":/pictures/vilkotti-fruit.xpm"), devicePixelRatioF()));
     QPalette iconPalette = ui->picIcon->palette();
-    iconPalette.setColor(QPalette::Window, QColor(192, 192, 192));
+    iconPalette.setColor(QPalette::Window, toolkit::kPictureBackground);
     ui->picIcon->setPalette(iconPalette);
     ui->picIcon->setAutoFillBackground(true);
 
@@ -84,16 +80,7 @@ frmAbout::frmAbout(QWidget* owner, std::unique_ptr<about::Registry> registry,
     connect(ui->cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
 }
 
-frmAbout::~frmAbout()
-{
-    toolkit::LoadedWindows::remove(this);
-}
-
-void frmAbout::load()
-{
-    toolkit::LoadedWindows::add(this);
-    Form_Load();
-}
+frmAbout::~frmAbout() = default;
 
 void frmAbout::Form_Load()
 {

@@ -1,5 +1,9 @@
 # The windows (a library the tests link), the program and its admin command.
 
+# The compile definitions every Qt target of the project builds with: each links this.
+add_library(vilkotti_qt_settings INTERFACE)
+target_compile_definitions(vilkotti_qt_settings INTERFACE QT_NO_CAST_FROM_ASCII)
+
 include(cmake/Password.cmake)
 
 add_library(vilkotti_gui STATIC
@@ -7,6 +11,9 @@ add_library(vilkotti_gui STATIC
     toolkit/application.cpp
     toolkit/loaded_windows.h
     toolkit/loaded_windows.cpp
+    toolkit/form.h
+    toolkit/pixel_art.h
+    toolkit/pixel_art.cpp
     toolkit/message_box.h
     toolkit/message_box.cpp
     toolkit/image_list.h
@@ -48,9 +55,9 @@ set_target_properties(vilkotti_gui PROPERTIES
     AUTOUIC_SEARCH_PATHS ${CMAKE_CURRENT_SOURCE_DIR}/resources)
 target_include_directories(vilkotti_gui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(vilkotti_gui
-    PUBLIC Qt6::Widgets Qt6::PrintSupport vilkotti_pricing vilkotti_platform vilkotti_password)
+    PUBLIC Qt6::Widgets Qt6::PrintSupport vilkotti_qt_settings vilkotti_pricing vilkotti_platform
+        vilkotti_password)
 target_compile_definitions(vilkotti_gui PUBLIC
-    QT_NO_CAST_FROM_ASCII
     VILKOTTI_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
     VILKOTTI_VERSION_MINOR=${PROJECT_VERSION_MINOR}
     VILKOTTI_VERSION_PATCH=${PROJECT_VERSION_PATCH})

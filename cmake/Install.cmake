@@ -26,8 +26,7 @@ install(FILES resources/default-password.conf
 if(UNIX AND NOT APPLE)
     # The PNG icons are made from the hand-drawn XPMs at build time, by a small Qt tool.
     qt_add_executable(xpm2png tools/xpm2png.cpp)
-    target_link_libraries(xpm2png PRIVATE Qt6::Gui)
-    target_compile_definitions(xpm2png PRIVATE QT_NO_CAST_FROM_ASCII)
+    target_link_libraries(xpm2png PRIVATE Qt6::Gui vilkotti_qt_settings)
     vilkotti_set_warnings(xpm2png)
 
     set(icon_dir ${CMAKE_CURRENT_BINARY_DIR}/icons)

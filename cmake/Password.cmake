@@ -6,8 +6,8 @@ add_library(vilkotti_password STATIC
     ${vilkotti_root}/startup/password_setting.h
     ${vilkotti_root}/startup/password_setting.cpp)
 target_include_directories(vilkotti_password PUBLIC ${vilkotti_root})
-target_link_libraries(vilkotti_password PUBLIC Qt6::Core PRIVATE vilkotti_password_os PkgConfig::SODIUM)
-target_compile_definitions(vilkotti_password PRIVATE QT_NO_CAST_FROM_ASCII)
+target_link_libraries(vilkotti_password
+    PUBLIC Qt6::Core vilkotti_qt_settings PRIVATE vilkotti_password_os PkgConfig::SODIUM)
 vilkotti_set_warnings(vilkotti_password)
 
 # On a static library this makes an object library that every program linking
@@ -19,6 +19,6 @@ qt_add_resources(vilkotti_password "default_password"
     FILES ${vilkotti_root}/resources/default-password.conf)
 
 qt_add_executable(vilkotti-passwd ${vilkotti_root}/startup/vilkotti_passwd.cpp)
-target_link_libraries(vilkotti-passwd PRIVATE vilkotti_password vilkotti_password_os Qt6::Core PkgConfig::SODIUM)
-target_compile_definitions(vilkotti-passwd PRIVATE QT_NO_CAST_FROM_ASCII)
+target_link_libraries(vilkotti-passwd
+    PRIVATE vilkotti_password vilkotti_password_os Qt6::Core vilkotti_qt_settings PkgConfig::SODIUM)
 vilkotti_set_warnings(vilkotti-passwd)

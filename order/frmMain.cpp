@@ -11,6 +11,7 @@
 #include "toolkit/message_box.h"
 #include "toolkit/modal_dialogs.h"
 #include "toolkit/option_tab_stop.h"
+#include "toolkit/pixel_art.h"
 #include "ui_frmMain.h"
 
 #include <QCloseEvent>
@@ -33,8 +34,6 @@ int countdownInterval()
     const int shortened = qEnvironmentVariableIntValue("VILKOTTI_COUNTDOWN_INTERVAL_MS", &ok);
     return ok && shortened > 0 && shortened < 1000 ? shortened : 1000;
 }
-
-const QColor kImageMaskColor(192, 192, 192);
 
 order::NumberFormat systemNumberFormat()
 {
@@ -63,17 +62,26 @@ order::CheckState checkState(Qt::CheckState state)
 } // namespace
 
 frmMain::frmMain(QWidget* parent)
-    : QMainWindow(parent,
-        Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : Form(parent)
     , ui(std::make_unique<Ui::frmMain>())
     , numberFormat(systemNumberFormat())
-    , imlIcons(QStringLiteral(":/pictures/imlIcons.xpm"), QSize(16, 16), kImageMaskColor)
+    , imlIcons(
+          QStringLiteral(":/pictures/imlIcons.xpm"), QSize(16, 16), toolkit::kPictureBackground)
 {
     ui->setupUi(this);
-    setFont(toolkit::formFont());
-    QFont totalFont(QStringLiteral("MS Sans Serif"));
-    totalFont.setPointSizeF(13.5);
+    setUpFonts();
+    setUpControls();
+    createToolBar();
+    createStatusBar();
+    createTimer();
+    connectHandlers();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::setUpFonts()
+{
+    QFont totalFont = toolkit::classicFont(13.5);
     totalFont.setBold(true);
     ui->LabelHinta->setFont(totalFont);
     // In the metric stand-in for the window font this caption is a pixel wider than its box;
@@ -81,6 +89,10 @@ frmMain::frmMain(QWidget* parent)
     QFont closedUp;
     closedUp.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
     ui->LabelMaara->setFont(closedUp);
+}
+
+void frmMain::setUpControls()
+{
     ui->TextMaara->setMaxLength(std::numeric_limits<int>::max());
     for (int i = 0; i < ui->ComboTyyppi->count(); ++i)
         ui->ComboTyyppi->setItemData(i, i);
@@ -96,7 +108,10 @@ frmMain::frmMain(QWidget* parent)
     // The focus chain is a ring; start it at the size list rather than at the first
     // focusable child the window happens to have.
     ui->ComboTyyppi->setFocus();
+}
 
+void frmMain::createToolBar()
+{
     // The toolbar dispatches its buttons by key, so its one button is an action of its own
     // that leads to the same command as File > Print.
     QAction* printButton = ui->tbToolBar->addAction(imlIcons.icon(kPrinterImage), QString());
@@ -107,11 +122,22 @@ frmMain::frmMain(QWidget* parent)
     ui->tbToolBar->widgetForAction(printButton)->setAccessibleName(QStringLiteral("Print"));
     ui->mnuFilePrint->setIcon(imlIcons.icon(kPrinterImage));
     ui->mnuFile->insertSeparator(ui->mnuFileExit)->setObjectName(QStringLiteral("mnuFileBar4"));
-    statusPanels = new StatusPanels(ui->sbStatusBar);
+}
 
+void frmMain::createStatusBar()
+{
+    statusPanels = new StatusPanels(ui->sbStatusBar);
+}
+
+void frmMain::createTimer()
+{
     millennium.setParent(this); // findable by name, like the window's controls
     millennium.setObjectName(QStringLiteral("millennium"));
     millennium.setInterval(countdownInterval());
+}
+
+void frmMain::connectHandlers()
+{
     connect(&millennium, &QTimer::timeout, this, &frmMain::millennium_Timer);
     connect(ui->mnuFilePageSetup, &QAction::triggered, this, &frmMain::mnuFilePageSetup_Click);
     connect(ui->mnuFilePrint, &QAction::triggered, this, &frmMain::mnuFilePrint_Click);
@@ -122,17 +148,6 @@ frmMain::frmMain(QWidget* parent)
     connect(ui->CheckLisa1, &QCheckBox::stateChanged, this, &frmMain::CheckLisa1_Click);
     connect(ui->CheckLisa2, &QCheckBox::stateChanged, this, &frmMain::CheckLisa2_Click);
     connect(ui->TextMaara, &QLineEdit::textChanged, this, &frmMain::TextMaara_Change);
-}
-
-frmMain::~frmMain()
-{
-    toolkit::LoadedWindows::remove(this);
-}
-
-void frmMain::load()
-{
-    toolkit::LoadedWindows::add(this);
-    Form_Load();
 }
 
 void frmMain::Form_Load()

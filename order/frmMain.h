@@ -2,6 +2,7 @@
 #pragma once
 
 #include "order/order_pricing.h"
+#include "toolkit/form.h"
 #include "toolkit/image_list.h"
 
 #include <QMainWindow>
@@ -16,7 +17,7 @@ class frmMain;
 class QAction;
 class StatusPanels;
 
-class frmMain final : public QMainWindow
+class frmMain final : public toolkit::Form<QMainWindow>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmMain)
@@ -24,9 +25,6 @@ class frmMain final : public QMainWindow
 public:
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
-
-    // Adds the window to the loaded windows and runs its load handler.
-    void load();
 
     const order::OrderState& orderState() const { return order; }
 
@@ -37,7 +35,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Form_Load();
+    // The constructor's steps, in order.
+    void setUpFonts();
+    void setUpControls();
+    void createToolBar();
+    void createStatusBar();
+    void createTimer();
+    void connectHandlers();
+
+    void Form_Load() override;
     void Form_Unload(bool& Cancel);
     void ComboTyyppi_click();
     void CheckLisa1_Click();

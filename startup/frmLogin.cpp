@@ -2,8 +2,6 @@
 #include "startup/frmLogin.h"
 
 #include "startup/password_setting.h"
-#include "toolkit/application.h"
-#include "toolkit/loaded_windows.h"
 #include "toolkit/message_box.h"
 #include "toolkit/user_name.h"
 #include "ui_frmLogin.h"
@@ -11,28 +9,16 @@
 #include <QGuiApplication>
 
 frmLogin::frmLogin(QWidget* parent)
-    : QDialog(parent,
-        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : Form(parent)
     , ui(std::make_unique<Ui::frmLogin>())
 {
     ui->setupUi(this);
-    setFont(toolkit::formFont());
     connect(ui->cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
     connect(ui->cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
     connect(this, &QDialog::finished, this, [this](int result) { OK = result == Accepted; });
 }
 
-frmLogin::~frmLogin()
-{
-    toolkit::LoadedWindows::remove(this);
-}
-
-void frmLogin::load()
-{
-    toolkit::LoadedWindows::add(this);
-    Form_Load();
-}
+frmLogin::~frmLogin() = default;
 
 void frmLogin::Form_Load()
 {

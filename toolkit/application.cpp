@@ -37,18 +37,23 @@ void setUpApplication()
 
     // The windows ask for the classic desktop fonts; where they are missing, the metric
     // compatible Liberation fonts keep the captions inside their boxes.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+    QFont::insertSubstitutions(kClassicFontFamily,
         {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
 
     maskPasswordsForAssistiveTools();
 }
 
+QFont classicFont(qreal pointSize)
+{
+    QFont font(kClassicFontFamily);
+    font.setPointSizeF(pointSize);
+    return font;
+}
+
 QFont formFont()
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    return font;
+    return classicFont(8.25);
 }
 
 } // namespace toolkit

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <QLatin1String>
 #include <QString>
 
 class QWidget;
@@ -12,12 +13,18 @@ namespace toolkit {
 // Title of message boxes that give none of their own.
 inline constexpr auto kApplicationTitle = "Vilkotti Automation";
 
+// The classic desktop font family the windows ask for.
+inline constexpr QLatin1String kClassicFontFamily("MS Sans Serif");
+
 // Loads the resources, names the application, sets its icon and the font substitutes, and
 // keeps password characters from assistive tools.
 // Call once, after the QApplication exists.
 void setUpApplication();
 
-// The windows' default font: MS Sans Serif 8.25 pt (Liberation Sans where it is absent).
+// The classic font at a size (Liberation Sans where it is absent).
+QFont classicFont(qreal pointSize);
+
+// The windows' default font: the classic font at 8.25 pt.
 QFont formFont();
 
 } // namespace toolkit

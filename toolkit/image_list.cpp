@@ -1,6 +1,8 @@
 // Loads and cuts an image strip.
 #include "toolkit/image_list.h"
 
+#include "toolkit/pixel_art.h"
+
 #include <QBitmap>
 
 namespace toolkit {
@@ -22,10 +24,8 @@ QIcon ImageList::icon(qsizetype index) const
     if (picture.isNull())
         return icon;
     // Left to itself, QIcon would smooth the small picture up to the screen's pixels.
-    for (int factor : {2, 3}) {
-        icon.addPixmap(
-            picture.scaled(picture.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-    }
+    for (int factor : {2, 3})
+        icon.addPixmap(enlargedPixelArt(picture, factor));
     return icon;
 }
 
