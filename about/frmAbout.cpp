@@ -57,37 +57,37 @@ QPixmap crispPixmap(const QString& path, qreal devicePixelRatio)
 frmAbout::frmAbout(QWidget* owner, std::unique_ptr<about::Registry> registry,
     std::unique_ptr<about::FileTest> files, std::unique_ptr<about::ProgramStarter> starter)
     : Form(owner)
-    , ui(std::make_unique<Ui::frmAbout>())
-    , registry(registry ? std::move(registry) : about::makeSystemRegistry())
-    , files(files ? std::move(files) : std::make_unique<about::SystemFileTest>())
-    , starter(starter ? std::move(starter) : std::make_unique<about::SystemProgramStarter>())
+    , ui_(std::make_unique<Ui::frmAbout>())
+    , registry_(registry ? std::move(registry) : about::makeSystemRegistry())
+    , files_(files ? std::move(files) : std::make_unique<about::SystemFileTest>())
+    , starter_(starter ? std::move(starter) : std::make_unique<about::SystemProgramStarter>())
 {
-    ui->setupUi(this);
-    for (QWidget* label : {ui->lblTitle, ui->lblDescription, ui->lblDisclaimer})
+    ui_->setupUi(this);
+    for (QWidget* label : {ui_->lblTitle, ui_->lblDescription, ui_->lblDisclaimer})
         paintBlackText(label);
-    paintSolid(ui->Line1_1, QColor(128, 128, 128));
-    paintSolid(ui->Line1_0, Qt::white);
+    paintSolid(ui_->Line1_1, QColor(128, 128, 128));
+    paintSolid(ui_->Line1_0, Qt::white);
 
-    ui->picIcon->setPixmap(
+    ui_->picIcon->setPixmap(
         crispPixmap(QStringLiteral(":/pictures/vilkotti-fruit.xpm"), devicePixelRatioF()));
-    QPalette iconPalette = ui->picIcon->palette();
+    QPalette iconPalette = ui_->picIcon->palette();
     iconPalette.setColor(QPalette::Window, toolkit::kPictureBackground);
-    ui->picIcon->setPalette(iconPalette);
-    ui->picIcon->setAutoFillBackground(true);
+    ui_->picIcon->setPalette(iconPalette);
+    ui_->picIcon->setAutoFillBackground(true);
 
-    ui->cmdOK->setFocus();
-    connect(ui->cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
-    connect(ui->cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
+    ui_->cmdOK->setFocus();
+    connect(ui_->cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
+    connect(ui_->cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
 }
 
 frmAbout::~frmAbout() = default;
 
 void frmAbout::Form_Load()
 {
-    ui->lblVersion->setText(QStringLiteral("Version %1.%2.%3")
-                                .arg(VILKOTTI_VERSION_MAJOR)
-                                .arg(VILKOTTI_VERSION_MINOR)
-                                .arg(VILKOTTI_VERSION_PATCH));
+    ui_->lblVersion->setText(QStringLiteral("Version %1.%2.%3")
+                                 .arg(VILKOTTI_VERSION_MAJOR)
+                                 .arg(VILKOTTI_VERSION_MINOR)
+                                 .arg(VILKOTTI_VERSION_PATCH));
 }
 
 bool frmAbout::GetKeyValue(
@@ -98,7 +98,7 @@ bool frmAbout::GetKeyValue(
     try {
         std::string value = toSystemText(KeyVal);
         const about::KeyValueResult result = about::GetKeyValue(
-            *registry, KeyRoot, toSystemText(KeyName), toSystemText(SubKeyRef), value);
+            *registry_, KeyRoot, toSystemText(KeyName), toSystemText(SubKeyRef), value);
         KeyVal = QString::fromLocal8Bit(value);
         return result == about::KeyValueResult::Read;
     } catch (...) {
@@ -113,7 +113,7 @@ void frmAbout::StartSysInfo()
     // and whatever fails in it, by code or exception, leaves the tool unavailable.
     bool started = false;
     try {
-        started = about::StartSysInfo(*registry, *files, *starter);
+        started = about::StartSysInfo(*registry_, *files_, *starter_);
     } catch (...) {
         started = false;
     }

@@ -43,8 +43,8 @@ private:
     void cmdOK_Click();
     void cmdSysInfo_Click();
 
-    std::unique_ptr<Ui::frmAbout> ui;
-    std::unique_ptr<about::Registry> registry;
-    std::unique_ptr<about::FileTest> files;
-    std::unique_ptr<about::ProgramStarter> starter;
+    std::unique_ptr<Ui::frmAbout> ui_;
+    std::unique_ptr<about::Registry> registry_;
+    std::unique_ptr<about::FileTest> files_;
+    std::unique_ptr<about::ProgramStarter> starter_;
 };

@@ -26,7 +26,7 @@ public:
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
 
-    const order::OrderState& orderState() const { return order; }
+    const order::OrderState& orderState() const { return order_; }
 
     // One tick of the stock countdown (the timer `millennium` calls it once a second).
     void millennium_Timer();
@@ -57,13 +57,13 @@ private:
     void mnuHelpAbout_Click();
     bool isLoaded() const;
 
-    std::unique_ptr<Ui::frmMain> ui;
-    order::OrderState order;
+    std::unique_ptr<Ui::frmMain> ui_;
+    order::OrderState order_;
     // The quantity text is a number outside 16 bits: Maara keeps its old value, so no total can
     // be shown until a text that fits. An empty text changes nothing, this included.
-    bool quantityOverflows = false;
-    order::NumberFormat numberFormat;
+    bool quantityOverflows_ = false;
+    order::NumberFormat numberFormat_;
     toolkit::ImageList imlIcons;
     QTimer millennium;
-    StatusPanels* statusPanels = nullptr;
+    StatusPanels* statusPanels_ = nullptr;
 };

@@ -10,11 +10,11 @@
 
 frmLogin::frmLogin(QWidget* parent)
     : Form(parent)
-    , ui(std::make_unique<Ui::frmLogin>())
+    , ui_(std::make_unique<Ui::frmLogin>())
 {
-    ui->setupUi(this);
-    connect(ui->cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
-    connect(ui->cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
+    ui_->setupUi(this);
+    connect(ui_->cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
+    connect(ui_->cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
     connect(this, &QDialog::finished, this, [this](int result) { OK = result == Accepted; });
 }
 
@@ -24,13 +24,13 @@ void frmLogin::Form_Load()
 {
     const std::string name = toolkit::loggedInUserName();
     if (!name.empty())
-        ui->txtUserName->setText(QString::fromStdString(name));
+        ui_->txtUserName->setText(QString::fromStdString(name));
 }
 
 void frmLogin::cmdOK_Click()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor); // the hash takes a moment
-    const password::Verdict verdict = password::check(ui->txtPassword->text());
+    const password::Verdict verdict = password::check(ui_->txtPassword->text());
     QGuiApplication::restoreOverrideCursor();
 
     if (verdict == password::Verdict::Correct) {
@@ -47,8 +47,8 @@ void frmLogin::cmdOK_Click()
             QStringLiteral("Login"));
     }
     activateWindow(); // the box has gone; take the keyboard back for the next try
-    ui->txtPassword->setFocus();
-    ui->txtPassword->setSelection(0, int(ui->txtPassword->text().size()));
+    ui_->txtPassword->setFocus();
+    ui_->txtPassword->setSelection(0, int(ui_->txtPassword->text().size()));
 }
 
 void frmLogin::cmdCancel_Click()

@@ -29,5 +29,5 @@ private:
     void cmdOK_Click();
     void cmdCancel_Click();
 
-    std::unique_ptr<Ui::frmLogin> ui;
+    std::unique_ptr<Ui::frmLogin> ui_;
 };

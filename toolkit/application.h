@@ -10,6 +10,9 @@ class QWidget;
 
 namespace toolkit {
 
+// The program speaks one language and its texts are exact, so no text goes through tr(): the
+// code writes each as a QStringLiteral, and the .ui files mark theirs notr="true".
+
 // Title of message boxes that give none of their own.
 inline constexpr auto kApplicationTitle = "Vilkotti Automation";
 

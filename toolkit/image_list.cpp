@@ -14,7 +14,7 @@ ImageList::ImageList(const QString& resourcePath, QSize imageSize, QColor maskCo
         return;
     strip.setMask(strip.createMaskFromColor(maskColor));
     for (int x = 0; x + imageSize.width() <= strip.width(); x += imageSize.width())
-        images.append(strip.copy(QRect(QPoint(x, 0), imageSize)));
+        images_.append(strip.copy(QRect(QPoint(x, 0), imageSize)));
 }
 
 QIcon ImageList::icon(qsizetype index) const
