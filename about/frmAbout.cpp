@@ -2,8 +2,8 @@
 // sysinfo_launcher; this file shows the result.
 #include "about/frmAbout.h"
 
-#include "about/key_value.h"
-#include "about/sysinfo_launcher.h"
+#include "about/sysinfo/key_value.h"
+#include "about/sysinfo/sysinfo_launcher.h"
 #include "toolkit/loaded_windows.h"
 #include "toolkit/message_box.h"
 #include "toolkit/pixel_art.h"

@@ -2,8 +2,8 @@
 // System Information tool.
 #pragma once
 
-#include "about/program_start.h"
-#include "about/registry.h"
+#include "about/sysinfo/program_start.h"
+#include "about/sysinfo/registry.h"
 #include "toolkit/form.h"
 
 #include <QDialog>

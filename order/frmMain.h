@@ -1,7 +1,7 @@
 // The order window: prices one order live from the size, the extras and the quantity.
 #pragma once
 
-#include "order/order_pricing.h"
+#include "order/pricing/order_pricing.h"
 #include "toolkit/form.h"
 #include "toolkit/image_list.h"
 

@@ -3,7 +3,7 @@
 
 #include "startup/password_setting.h"
 #include "toolkit/message_box.h"
-#include "toolkit/user_name.h"
+#include "toolkit/os/user_name.h"
 #include "ui_frmLogin.h"
 
 #include <QGuiApplication>

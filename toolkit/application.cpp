@@ -1,17 +1,13 @@
 // Application-wide set-up shared by the program and its tests.
 #include "toolkit/application.h"
 
+#include "resources/pictures.h"
 #include "toolkit/password_accessibility.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
-
-static void loadResources()
-{
-    Q_INIT_RESOURCE(vilkotti);
-}
 
 // Given only a file name, Qt loads every image format plugin to ask whether it reads the file,
 // before it tries its own XPM reader; naming the format spares the sign-in that start-up work.
@@ -26,7 +22,7 @@ namespace toolkit {
 
 void setUpApplication()
 {
-    loadResources();
+    loadPictureResources();
     QCoreApplication::setOrganizationName(QStringLiteral("vilkotti"));
     QCoreApplication::setApplicationName(QStringLiteral("vilkotti"));
     QIcon icon(xpmPicture(QStringLiteral(":/pictures/vilkotti.xpm")));

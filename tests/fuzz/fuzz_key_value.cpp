@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "about/key_value.h"
+#include "about/sysinfo/key_value.h"
 #include "fuzz_check.h"
 
 namespace {

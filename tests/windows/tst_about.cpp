@@ -1,7 +1,7 @@
 // The About box offscreen: its texts, its keys and the System Information button.
 #include "about/frmAbout.h"
-#include "about/registry_file.h"
-#include "about/sysinfo_launcher.h"
+#include "about/sysinfo/registry_file.h"
+#include "about/sysinfo/sysinfo_launcher.h"
 #include "order/frmMain.h"
 #include "toolkit/loaded_windows.h"
 #include "window_test_support.h"

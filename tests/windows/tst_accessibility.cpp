@@ -1,8 +1,8 @@
 // Keyboard and screen-reader use of every window: what an assistive tool reads for each
 // control, the Tab order both ways with its wrap, and the access keys.
 #include "about/frmAbout.h"
-#include "about/registry_file.h"
-#include "about/sysinfo_launcher.h"
+#include "about/sysinfo/registry_file.h"
+#include "about/sysinfo/sysinfo_launcher.h"
 #include "order/frmMain.h"
 #include "startup/frmLogin.h"
 #include "toolkit/password_accessibility.h"

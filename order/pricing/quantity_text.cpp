@@ -1,6 +1,6 @@
 // Reads the quantity text: a small scanner for locale-formatted numbers and an exact
 // conversion of their decimal digits to a 16-bit whole number, halves to even.
-#include "order/quantity_text.h"
+#include "order/pricing/quantity_text.h"
 
 #include <algorithm>
 #include <limits>
