@@ -2,11 +2,11 @@
 // sysinfo_launcher; this file shows the result.
 #include "about/frmAbout.h"
 
-#include "about/key_value.h"
-#include "about/sysinfo_launcher.h"
-#include "toolkit/application.h"
+#include "about/sysinfo/key_value.h"
+#include "about/sysinfo/sysinfo_launcher.h"
 #include "toolkit/loaded_windows.h"
 #include "toolkit/message_box.h"
+#include "toolkit/pixel_art.h"
 #include "ui_frmAbout.h"
 
 #include <QPalette>
@@ -47,8 +47,7 @@ QPixmap crispPixmap(const QString& path, qreal devicePixelRatio)
     const int factor = std::max(1, int(std::ceil(devicePixelRatio)));
     if (factor == 1 || picture.isNull())
         return picture;
-    QPixmap scaled
-        = picture.scaled(picture.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QPixmap scaled = toolkit::enlargedPixelArt(picture, factor);
     scaled.setDevicePixelRatio(factor);
     return scaled;
 }
@@ -57,50 +56,38 @@ QPixmap crispPixmap(const QString& path, qreal devicePixelRatio)
 
 frmAbout::frmAbout(QWidget* owner, std::unique_ptr<about::Registry> registry,
     std::unique_ptr<about::FileTest> files, std::unique_ptr<about::ProgramStarter> starter)
-    : QDialog(owner,
-        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
-    , ui(std::make_unique<Ui::frmAbout>())
-    , registry(registry ? std::move(registry) : about::makeSystemRegistry())
-    , files(files ? std::move(files) : std::make_unique<about::SystemFileTest>())
-    , starter(starter ? std::move(starter) : std::make_unique<about::SystemProgramStarter>())
+    : Form(owner)
+    , ui_(std::make_unique<Ui::frmAbout>())
+    , registry_(registry ? std::move(registry) : about::makeSystemRegistry())
+    , files_(files ? std::move(files) : std::make_unique<about::SystemFileTest>())
+    , starter_(starter ? std::move(starter) : std::make_unique<about::SystemProgramStarter>())
 {
-    ui->setupUi(this);
-    setFont(toolkit::formFont());
-    for (QWidget* label : {ui->lblTitle, ui->lblDescription, ui->lblDisclaimer})
+    ui_->setupUi(this);
+    for (QWidget* label : {ui_->lblTitle, ui_->lblDescription, ui_->lblDisclaimer})
         paintBlackText(label);
-    paintSolid(ui->Line1_1, QColor(128, 128, 128));
-    paintSolid(ui->Line1_0, Qt::white);
+    paintSolid(ui_->Line1_1, QColor(128, 128, 128));
+    paintSolid(ui_->Line1_0, Qt::white);
 
-    ui->picIcon->setPixmap(
+    ui_->picIcon->setPixmap(
         crispPixmap(QStringLiteral(":/pictures/vilkotti-fruit.xpm"), devicePixelRatioF()));
-    QPalette iconPalette = ui->picIcon->palette();
-    iconPalette.setColor(QPalette::Window, QColor(192, 192, 192));
-    ui->picIcon->setPalette(iconPalette);
-    ui->picIcon->setAutoFillBackground(true);
+    QPalette iconPalette = ui_->picIcon->palette();
+    iconPalette.setColor(QPalette::Window, toolkit::kPictureBackground);
+    ui_->picIcon->setPalette(iconPalette);
+    ui_->picIcon->setAutoFillBackground(true);
 
-    ui->cmdOK->setFocus();
-    connect(ui->cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
-    connect(ui->cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
+    ui_->cmdOK->setFocus();
+    connect(ui_->cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
+    connect(ui_->cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
 }
 
-frmAbout::~frmAbout()
-{
-    toolkit::LoadedWindows::remove(this);
-}
-
-void frmAbout::load()
-{
-    toolkit::LoadedWindows::add(this);
-    Form_Load();
-}
+frmAbout::~frmAbout() = default;
 
 void frmAbout::Form_Load()
 {
-    ui->lblVersion->setText(QStringLiteral("Version %1.%2.%3")
-                                .arg(VILKOTTI_VERSION_MAJOR)
-                                .arg(VILKOTTI_VERSION_MINOR)
-                                .arg(VILKOTTI_VERSION_PATCH));
+    ui_->lblVersion->setText(QStringLiteral("Version %1.%2.%3")
+                                 .arg(VILKOTTI_VERSION_MAJOR)
+                                 .arg(VILKOTTI_VERSION_MINOR)
+                                 .arg(VILKOTTI_VERSION_PATCH));
 }
 
 bool frmAbout::GetKeyValue(
@@ -111,7 +98,7 @@ bool frmAbout::GetKeyValue(
     try {
         std::string value = toSystemText(KeyVal);
         const about::KeyValueResult result = about::GetKeyValue(
-            *registry, KeyRoot, toSystemText(KeyName), toSystemText(SubKeyRef), value);
+            *registry_, KeyRoot, toSystemText(KeyName), toSystemText(SubKeyRef), value);
         KeyVal = QString::fromLocal8Bit(value);
         return result == about::KeyValueResult::Read;
     } catch (...) {
@@ -126,7 +113,7 @@ void frmAbout::StartSysInfo()
     // and whatever fails in it, by code or exception, leaves the tool unavailable.
     bool started = false;
     try {
-        started = about::StartSysInfo(*registry, *files, *starter);
+        started = about::StartSysInfo(*registry_, *files_, *starter_);
     } catch (...) {
         started = false;
     }

@@ -2,8 +2,9 @@
 // System Information tool.
 #pragma once
 
-#include "about/program_start.h"
-#include "about/registry.h"
+#include "about/sysinfo/program_start.h"
+#include "about/sysinfo/registry.h"
+#include "toolkit/form.h"
 
 #include <QDialog>
 #include <QString>
@@ -14,7 +15,7 @@ namespace Ui {
 class frmAbout;
 }
 
-class frmAbout final : public QDialog
+class frmAbout final : public toolkit::Form<QDialog>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmAbout)
@@ -25,9 +26,6 @@ public:
         std::unique_ptr<about::FileTest> files = {},
         std::unique_ptr<about::ProgramStarter> starter = {});
     ~frmAbout() override;
-
-    // Adds the dialog to the loaded windows and runs its load handler.
-    void load();
 
     // Reads a registry value as text (KeyVal is "" when it cannot be read).
     bool GetKeyValue(about::RegistryRoot KeyRoot, const QString& KeyName, const QString& SubKeyRef,
@@ -41,12 +39,12 @@ public slots:
     void reject() override;
 
 private:
-    void Form_Load();
+    void Form_Load() override;
     void cmdOK_Click();
     void cmdSysInfo_Click();
 
-    std::unique_ptr<Ui::frmAbout> ui;
-    std::unique_ptr<about::Registry> registry;
-    std::unique_ptr<about::FileTest> files;
-    std::unique_ptr<about::ProgramStarter> starter;
+    std::unique_ptr<Ui::frmAbout> ui_;
+    std::unique_ptr<about::Registry> registry_;
+    std::unique_ptr<about::FileTest> files_;
+    std::unique_ptr<about::ProgramStarter> starter_;
 };

@@ -24,12 +24,7 @@ install(FILES resources/default-password.conf
     DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples RENAME vilkotti.conf)
 
 if(UNIX AND NOT APPLE)
-    # The PNG icons are made from the hand-drawn XPMs at build time, by a small Qt tool.
-    qt_add_executable(xpm2png tools/xpm2png.cpp)
-    target_link_libraries(xpm2png PRIVATE Qt6::Gui)
-    target_compile_definitions(xpm2png PRIVATE QT_NO_CAST_FROM_ASCII)
-    vilkotti_set_warnings(xpm2png)
-
+    # The PNG icons are made from the hand-drawn XPMs at build time, by tools/xpm2png.
     set(icon_dir ${CMAKE_CURRENT_BINARY_DIR}/icons)
     set(icon_pngs)
     foreach(size_and_picture IN ITEMS "32;vilkotti.xpm" "64;vilkotti-64.xpm")

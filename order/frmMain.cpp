@@ -11,6 +11,7 @@
 #include "toolkit/message_box.h"
 #include "toolkit/modal_dialogs.h"
 #include "toolkit/option_tab_stop.h"
+#include "toolkit/pixel_art.h"
 #include "ui_frmMain.h"
 
 #include <QCloseEvent>
@@ -33,8 +34,6 @@ int countdownInterval()
     const int shortened = qEnvironmentVariableIntValue("VILKOTTI_COUNTDOWN_INTERVAL_MS", &ok);
     return ok && shortened > 0 && shortened < 1000 ? shortened : 1000;
 }
-
-const QColor kImageMaskColor(192, 192, 192);
 
 order::NumberFormat systemNumberFormat()
 {
@@ -63,87 +62,103 @@ order::CheckState checkState(Qt::CheckState state)
 } // namespace
 
 frmMain::frmMain(QWidget* parent)
-    : QMainWindow(parent,
-        Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
-    , ui(std::make_unique<Ui::frmMain>())
-    , numberFormat(systemNumberFormat())
-    , imlIcons(QStringLiteral(":/pictures/imlIcons.xpm"), QSize(16, 16), kImageMaskColor)
+    : Form(parent)
+    , ui_(std::make_unique<Ui::frmMain>())
+    , numberFormat_(systemNumberFormat())
+    , imlIcons(
+          QStringLiteral(":/pictures/imlIcons.xpm"), QSize(16, 16), toolkit::kPictureBackground)
 {
-    ui->setupUi(this);
-    setFont(toolkit::formFont());
-    QFont totalFont(QStringLiteral("MS Sans Serif"));
-    totalFont.setPointSizeF(13.5);
+    ui_->setupUi(this);
+    setUpFonts();
+    setUpControls();
+    createToolBar();
+    createStatusBar();
+    createTimer();
+    connectHandlers();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::setUpFonts()
+{
+    QFont totalFont = toolkit::classicFont(13.5);
     totalFont.setBold(true);
-    ui->LabelHinta->setFont(totalFont);
+    ui_->LabelHinta->setFont(totalFont);
     // In the metric stand-in for the window font this caption is a pixel wider than its box;
     // closing the letters up a fifth of a pixel keeps its colon whole at every scale.
     QFont closedUp;
     closedUp.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
-    ui->LabelMaara->setFont(closedUp);
-    ui->TextMaara->setMaxLength(std::numeric_limits<int>::max());
-    for (int i = 0; i < ui->ComboTyyppi->count(); ++i)
-        ui->ComboTyyppi->setItemData(i, i);
-    ui->ComboTyyppi->setCurrentIndex(-1);
-    toolkit::makeTextPartFree(ui->ComboTyyppi); // typing in it is no choice of a size
-    toolkit::makeSelectedOptionTheTabStop({ui->OptionLisa1, ui->OptionLisa2});
+    ui_->LabelMaara->setFont(closedUp);
+}
+
+void frmMain::setUpControls()
+{
+    ui_->TextMaara->setMaxLength(std::numeric_limits<int>::max());
+    for (int i = 0; i < ui_->ComboTyyppi->count(); ++i)
+        ui_->ComboTyyppi->setItemData(i, i);
+    ui_->ComboTyyppi->setCurrentIndex(-1);
+    toolkit::makeTextPartFree(ui_->ComboTyyppi); // typing in it is no choice of a size
+    toolkit::makeSelectedOptionTheTabStop({ui_->OptionLisa1, ui_->OptionLisa2});
     // The size box's text part is what takes the focus, so a screen reader announces its name.
-    ui->ComboTyyppi->lineEdit()->setAccessibleName(ui->ComboTyyppi->accessibleName());
+    ui_->ComboTyyppi->lineEdit()->setAccessibleName(ui_->ComboTyyppi->accessibleName());
     // Its caption is the title of the frame it lies over, which Qt does not relate to it, and on
     // Linux Qt names a combo box by its current item: the caption comes to it as a label.
-    toolkit::captionForAssistiveTools(ui->ComboTyyppi, ui->FrameTyyppi->title());
+    toolkit::captionForAssistiveTools(ui_->ComboTyyppi, ui_->FrameTyyppi->title());
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     // The focus chain is a ring; start it at the size list rather than at the first
     // focusable child the window happens to have.
-    ui->ComboTyyppi->setFocus();
+    ui_->ComboTyyppi->setFocus();
+}
 
+void frmMain::createToolBar()
+{
     // The toolbar dispatches its buttons by key, so its one button is an action of its own
     // that leads to the same command as File > Print.
-    QAction* printButton = ui->tbToolBar->addAction(imlIcons.icon(kPrinterImage), QString());
+    QAction* printButton = ui_->tbToolBar->addAction(imlIcons.icon(kPrinterImage), QString());
     printButton->setObjectName(QStringLiteral("tbToolBar_Print"));
     printButton->setData(QStringLiteral("Print"));
     printButton->setToolTip(QStringLiteral("Print"));
     // A picture-only button: a screen reader needs the name it does not show.
-    ui->tbToolBar->widgetForAction(printButton)->setAccessibleName(QStringLiteral("Print"));
-    ui->mnuFilePrint->setIcon(imlIcons.icon(kPrinterImage));
-    ui->mnuFile->insertSeparator(ui->mnuFileExit)->setObjectName(QStringLiteral("mnuFileBar4"));
-    statusPanels = new StatusPanels(ui->sbStatusBar);
+    ui_->tbToolBar->widgetForAction(printButton)->setAccessibleName(QStringLiteral("Print"));
+    ui_->mnuFilePrint->setIcon(imlIcons.icon(kPrinterImage));
+    ui_->mnuFile->insertSeparator(ui_->mnuFileExit)->setObjectName(QStringLiteral("mnuFileBar4"));
+}
 
+void frmMain::createStatusBar()
+{
+    statusPanels_ = new StatusPanels(ui_->sbStatusBar);
+}
+
+void frmMain::createTimer()
+{
     millennium.setParent(this); // findable by name, like the window's controls
     millennium.setObjectName(QStringLiteral("millennium"));
     millennium.setInterval(countdownInterval());
+}
+
+void frmMain::connectHandlers()
+{
     connect(&millennium, &QTimer::timeout, this, &frmMain::millennium_Timer);
-    connect(ui->mnuFilePageSetup, &QAction::triggered, this, &frmMain::mnuFilePageSetup_Click);
-    connect(ui->mnuFilePrint, &QAction::triggered, this, &frmMain::mnuFilePrint_Click);
-    connect(ui->tbToolBar, &QToolBar::actionTriggered, this, &frmMain::tbToolBar_ButtonClick);
-    connect(ui->mnuFileExit, &QAction::triggered, this, &frmMain::mnuFileExit_Click);
-    connect(ui->mnuHelpAbout, &QAction::triggered, this, &frmMain::mnuHelpAbout_Click);
-    connect(ui->ComboTyyppi, &QComboBox::currentIndexChanged, this, &frmMain::ComboTyyppi_click);
-    connect(ui->CheckLisa1, &QCheckBox::stateChanged, this, &frmMain::CheckLisa1_Click);
-    connect(ui->CheckLisa2, &QCheckBox::stateChanged, this, &frmMain::CheckLisa2_Click);
-    connect(ui->TextMaara, &QLineEdit::textChanged, this, &frmMain::TextMaara_Change);
-}
-
-frmMain::~frmMain()
-{
-    toolkit::LoadedWindows::remove(this);
-}
-
-void frmMain::load()
-{
-    toolkit::LoadedWindows::add(this);
-    Form_Load();
+    connect(ui_->mnuFilePageSetup, &QAction::triggered, this, &frmMain::mnuFilePageSetup_Click);
+    connect(ui_->mnuFilePrint, &QAction::triggered, this, &frmMain::mnuFilePrint_Click);
+    connect(ui_->tbToolBar, &QToolBar::actionTriggered, this, &frmMain::tbToolBar_ButtonClick);
+    connect(ui_->mnuFileExit, &QAction::triggered, this, &frmMain::mnuFileExit_Click);
+    connect(ui_->mnuHelpAbout, &QAction::triggered, this, &frmMain::mnuHelpAbout_Click);
+    connect(ui_->ComboTyyppi, &QComboBox::currentIndexChanged, this, &frmMain::ComboTyyppi_click);
+    connect(ui_->CheckLisa1, &QCheckBox::stateChanged, this, &frmMain::CheckLisa1_Click);
+    connect(ui_->CheckLisa2, &QCheckBox::stateChanged, this, &frmMain::CheckLisa2_Click);
+    connect(ui_->TextMaara, &QLineEdit::textChanged, this, &frmMain::TextMaara_Change);
 }
 
 void frmMain::Form_Load()
 {
-    ui->ComboTyyppi->setCurrentIndex(0); // raises the click handling, like a user's choice
-    order::initialise(order);
-    ui->OptionLisa1->setChecked(true);
-    order.Maara = 1;
+    ui_->ComboTyyppi->setCurrentIndex(0); // raises the click handling, like a user's choice
+    order::initialise(order_);
+    ui_->OptionLisa1->setChecked(true);
+    order_.Maara = 1;
     refreshTotal();
     millennium.start();
-    statusPanels->start();
+    statusPanels_->start();
 }
 
 bool frmMain::isLoaded() const
@@ -153,40 +168,40 @@ bool frmMain::isLoaded() const
 
 void frmMain::ComboTyyppi_click()
 {
-    order::sizeChosen(order, ui->ComboTyyppi->currentIndex());
+    order::sizeChosen(order_, ui_->ComboTyyppi->currentIndex());
     refreshTotal();
 }
 
 void frmMain::CheckLisa1_Click()
 {
-    order::extra1Changed(order, checkState(ui->CheckLisa1->checkState()));
+    order::extra1Changed(order_, checkState(ui_->CheckLisa1->checkState()));
     refreshTotal();
 }
 
 void frmMain::CheckLisa2_Click()
 {
-    order::extra2Changed(order, checkState(ui->CheckLisa2->checkState()));
+    order::extra2Changed(order_, checkState(ui_->CheckLisa2->checkState()));
     refreshTotal();
 }
 
 void frmMain::TextMaara_Change()
 {
-    const std::string text = ui->TextMaara->text().toStdString();
-    switch (order::quantityTextChanged(order, text, numberFormat)) {
+    const std::string text = ui_->TextMaara->text().toStdString();
+    switch (order::quantityTextChanged(order_, text, numberFormat_)) {
     case order::QuantityOutcome::Accepted:
-        quantityOverflows = false;
+        quantityOverflows_ = false;
         refreshTotal();
         break;
     case order::QuantityOutcome::Ignored:
         break;
     case order::QuantityOutcome::Overflow:
-        quantityOverflows = true;
+        quantityOverflows_ = true;
         refreshTotal();
         break;
     case order::QuantityOutcome::Rejected:
         toolkit::msgBox(
             this, QStringLiteral("Please enter a number, or I'll have to call the police."));
-        ui->TextMaara->setText(QStringLiteral("1")); // raises this handler again, which accepts it
+        ui_->TextMaara->setText(QStringLiteral("1")); // raises this handler again, which accepts it
         break;
     }
 }
@@ -194,15 +209,15 @@ void frmMain::TextMaara_Change()
 void frmMain::refreshTotal()
 {
     const std::optional<std::string> text
-        = quantityOverflows ? std::nullopt : order::totalText(order);
-    ui->LabelHinta->setText(text ? QString::fromStdString(*text) : tr("Overflow"));
+        = quantityOverflows_ ? std::nullopt : order::totalText(order_);
+    ui_->LabelHinta->setText(text ? QString::fromStdString(*text) : tr("Overflow"));
 }
 
 void frmMain::millennium_Timer()
 {
     // The count lives in the label's caption and nowhere else.
-    ui->LabelMilleSec->setText(QString::number(ui->LabelMilleSec->text().toInt() - 1));
-    if (ui->LabelMilleSec->text().toInt() > 0)
+    ui_->LabelMilleSec->setText(QString::number(ui_->LabelMilleSec->text().toInt() - 1));
+    if (ui_->LabelMilleSec->text().toInt() > 0)
         return;
     millennium.stop(); // one message only, and the label stays at 0 while it is up
     toolkit::msgBox(this, QStringLiteral("You are out of vilkottis. Time to grow some more."));
@@ -250,7 +265,7 @@ void frmMain::Form_Unload(bool& Cancel)
         toolkit::LoadedWindows::unload(toolkit::LoadedWindows::at(i));
     toolkit::closeModalDialogs(this);
     millennium.stop();
-    statusPanels->stop();
+    statusPanels_->stop();
 }
 
 // Every way the window goes (File > Exit, the close box, the countdown) comes here.

@@ -1,7 +1,8 @@
 // The order window: prices one order live from the size, the extras and the quantity.
 #pragma once
 
-#include "order/order_pricing.h"
+#include "order/pricing/order_pricing.h"
+#include "toolkit/form.h"
 #include "toolkit/image_list.h"
 
 #include <QMainWindow>
@@ -16,7 +17,7 @@ class frmMain;
 class QAction;
 class StatusPanels;
 
-class frmMain final : public QMainWindow
+class frmMain final : public toolkit::Form<QMainWindow>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmMain)
@@ -25,10 +26,7 @@ public:
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
 
-    // Adds the window to the loaded windows and runs its load handler.
-    void load();
-
-    const order::OrderState& orderState() const { return order; }
+    const order::OrderState& orderState() const { return order_; }
 
     // One tick of the stock countdown (the timer `millennium` calls it once a second).
     void millennium_Timer();
@@ -37,7 +35,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Form_Load();
+    // The constructor's steps, in order.
+    void setUpFonts();
+    void setUpControls();
+    void createToolBar();
+    void createStatusBar();
+    void createTimer();
+    void connectHandlers();
+
+    void Form_Load() override;
     void Form_Unload(bool& Cancel);
     void ComboTyyppi_click();
     void CheckLisa1_Click();
@@ -51,13 +57,13 @@ private:
     void mnuHelpAbout_Click();
     bool isLoaded() const;
 
-    std::unique_ptr<Ui::frmMain> ui;
-    order::OrderState order;
+    std::unique_ptr<Ui::frmMain> ui_;
+    order::OrderState order_;
     // The quantity text is a number outside 16 bits: Maara keeps its old value, so no total can
     // be shown until a text that fits. An empty text changes nothing, this included.
-    bool quantityOverflows = false;
-    order::NumberFormat numberFormat;
+    bool quantityOverflows_ = false;
+    order::NumberFormat numberFormat_;
     toolkit::ImageList imlIcons;
     QTimer millennium;
-    StatusPanels* statusPanels = nullptr;
+    StatusPanels* statusPanels_ = nullptr;
 };

@@ -15,19 +15,19 @@ constexpr int kMinimumPanelTwips = 1440;
 
 StatusPanels::StatusPanels(QStatusBar* bar, Clock clock)
     : QObject(bar)
-    , clock(std::move(clock))
-    , statusPanel(addPanel(bar, QStringLiteral("sbStatusBar_Status"), true))
-    , datePanel(addPanel(bar, QStringLiteral("sbStatusBar_Date"), false))
-    , timePanel(addPanel(bar, QStringLiteral("sbStatusBar_Time"), false))
+    , clock_(std::move(clock))
+    , statusPanel_(addPanel(bar, QStringLiteral("sbStatusBar_Status"), true))
+    , datePanel_(addPanel(bar, QStringLiteral("sbStatusBar_Date"), false))
+    , timePanel_(addPanel(bar, QStringLiteral("sbStatusBar_Time"), false))
 {
-    statusPanel->setText(QStringLiteral("Status"));
-    minuteTimer.setParent(this);
-    minuteTimer.setObjectName(QStringLiteral("sbStatusBar_clock"));
-    minuteTimer.setSingleShot(true);
-    minuteTimer.setTimerType(Qt::CoarseTimer);
-    connect(&minuteTimer, &QTimer::timeout, this, [this] {
+    statusPanel_->setText(QStringLiteral("Status"));
+    minuteTimer_.setParent(this);
+    minuteTimer_.setObjectName(QStringLiteral("sbStatusBar_clock"));
+    minuteTimer_.setSingleShot(true);
+    minuteTimer_.setTimerType(Qt::CoarseTimer);
+    connect(&minuteTimer_, &QTimer::timeout, this, [this] {
         refresh();
-        minuteTimer.start(msecsToNextMinute(this->clock()));
+        minuteTimer_.start(msecsToNextMinute(clock_()));
     });
     refresh();
 }
@@ -49,23 +49,23 @@ QLabel* StatusPanels::addPanel(QStatusBar* bar, const QString& name, bool stretc
 void StatusPanels::start()
 {
     refresh();
-    minuteTimer.start(msecsToNextMinute(clock()));
+    minuteTimer_.start(msecsToNextMinute(clock_()));
 }
 
 void StatusPanels::stop()
 {
-    minuteTimer.stop();
+    minuteTimer_.stop();
 }
 
 void StatusPanels::refresh()
 {
-    const QDateTime now = clock();
+    const QDateTime now = clock_();
     const QLocale locale = QLocale::system();
-    datePanel->setText(locale.toString(now.date(), QLocale::ShortFormat));
-    timePanel->setText(locale.toString(now.time(), hoursMinutesFormat(locale)));
-    datePanel->setAccessibleName(tr("Date: %1").arg(datePanel->text()));
-    timePanel->setAccessibleName(tr("Time: %1").arg(timePanel->text()));
-    statusPanel->setAccessibleName(statusPanel->text());
+    datePanel_->setText(locale.toString(now.date(), QLocale::ShortFormat));
+    timePanel_->setText(locale.toString(now.time(), hoursMinutesFormat(locale)));
+    datePanel_->setAccessibleName(tr("Date: %1").arg(datePanel_->text()));
+    timePanel_->setAccessibleName(tr("Time: %1").arg(timePanel_->text()));
+    statusPanel_->setAccessibleName(statusPanel_->text());
 }
 
 QString StatusPanels::hoursMinutesFormat(const QLocale& locale)

@@ -34,9 +34,9 @@ public:
 private:
     QLabel* addPanel(QStatusBar* bar, const QString& name, bool stretch);
 
-    Clock clock;
-    QTimer minuteTimer;
-    QLabel* statusPanel;
-    QLabel* datePanel;
-    QLabel* timePanel;
+    Clock clock_;
+    QTimer minuteTimer_;
+    QLabel* statusPanel_;
+    QLabel* datePanel_;
+    QLabel* timePanel_;
 };

@@ -11,13 +11,9 @@
 
 namespace Module1 {
 namespace {
+// The one order window, for the life of the program (null before sign-in).
 frmMain* fMainForm = nullptr;
-}
-
-frmMain* mainForm()
-{
-    return fMainForm;
-}
+} // namespace
 
 int Main(int argc, char* argv[])
 {
@@ -37,7 +33,7 @@ int Main(int argc, char* argv[])
         frmLogin login;
 #endif
         login.load();
-        login.exec(); // returns once the dialog hides itself
+        login.exec(); // returns once the dialog is accepted or rejected
         signedIn = login.OK;
         if (signedIn)
             toolkit::LoadedWindows::unload(&login);

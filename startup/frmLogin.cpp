@@ -2,53 +2,39 @@
 #include "startup/frmLogin.h"
 
 #include "startup/password_setting.h"
-#include "toolkit/application.h"
-#include "toolkit/loaded_windows.h"
 #include "toolkit/message_box.h"
-#include "toolkit/user_name.h"
+#include "toolkit/os/user_name.h"
 #include "ui_frmLogin.h"
 
 #include <QGuiApplication>
 
 frmLogin::frmLogin(QWidget* parent)
-    : QDialog(parent,
-        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
-    , ui(std::make_unique<Ui::frmLogin>())
+    : Form(parent)
+    , ui_(std::make_unique<Ui::frmLogin>())
 {
-    ui->setupUi(this);
-    setFont(toolkit::formFont());
-    connect(ui->cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
-    connect(ui->cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
+    ui_->setupUi(this);
+    connect(ui_->cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
+    connect(ui_->cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
+    connect(this, &QDialog::finished, this, [this](int result) { OK = result == Accepted; });
 }
 
-frmLogin::~frmLogin()
-{
-    toolkit::LoadedWindows::remove(this);
-}
-
-void frmLogin::load()
-{
-    toolkit::LoadedWindows::add(this);
-    Form_Load();
-}
+frmLogin::~frmLogin() = default;
 
 void frmLogin::Form_Load()
 {
     const std::string name = toolkit::loggedInUserName();
     if (!name.empty())
-        ui->txtUserName->setText(QString::fromStdString(name));
+        ui_->txtUserName->setText(QString::fromStdString(name));
 }
 
 void frmLogin::cmdOK_Click()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor); // the hash takes a moment
-    const password::Verdict verdict = password::check(ui->txtPassword->text());
+    const password::Verdict verdict = password::check(ui_->txtPassword->text());
     QGuiApplication::restoreOverrideCursor();
 
     if (verdict == password::Verdict::Correct) {
-        OK = true;
-        hide();
+        accept();
         return;
     }
     if (verdict == password::Verdict::SettingDamaged) {
@@ -61,17 +47,11 @@ void frmLogin::cmdOK_Click()
             QStringLiteral("Login"));
     }
     activateWindow(); // the box has gone; take the keyboard back for the next try
-    ui->txtPassword->setFocus();
-    ui->txtPassword->setSelection(0, int(ui->txtPassword->text().size()));
+    ui_->txtPassword->setFocus();
+    ui_->txtPassword->setSelection(0, int(ui_->txtPassword->text().size()));
 }
 
 void frmLogin::cmdCancel_Click()
 {
-    OK = false;
-    hide();
-}
-
-void frmLogin::reject()
-{
-    cmdCancel_Click();
+    reject();
 }

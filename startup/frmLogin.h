@@ -1,6 +1,8 @@
 // The sign-in dialog that gates the program behind the configured password.
 #pragma once
 
+#include "toolkit/form.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -9,7 +11,7 @@ namespace Ui {
 class frmLogin;
 }
 
-class frmLogin final : public QDialog
+class frmLogin final : public toolkit::Form<QDialog>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmLogin)
@@ -18,20 +20,14 @@ public:
     explicit frmLogin(QWidget* parent = nullptr);
     ~frmLogin() override;
 
-    // Adds the dialog to the loaded windows and runs its load handler.
-    void load();
-
-    // True only after the correct password; read once the dialog has hidden itself.
+    // True only after the correct password: set from the dialog's result when it closes
+    // (Esc and the close box reject it, as Cancel does).
     bool OK = false;
 
-public slots:
-    // Esc and the close box end here too: they leave OK false.
-    void reject() override;
-
 private:
-    void Form_Load();
+    void Form_Load() override;
     void cmdOK_Click();
     void cmdCancel_Click();
 
-    std::unique_ptr<Ui::frmLogin> ui;
+    std::unique_ptr<Ui::frmLogin> ui_;
 };

@@ -59,19 +59,19 @@ class Utf8Secret
 {
 public:
     explicit Utf8Secret(const QString& text)
-        : bytes(text.toUtf8())
+        : bytes_(text.toUtf8())
     {
     }
-    ~Utf8Secret() { sodium_memzero(bytes.data(), size_t(bytes.size())); }
+    ~Utf8Secret() { sodium_memzero(bytes_.data(), size_t(bytes_.size())); }
     Utf8Secret(const Utf8Secret&) = delete;
     Utf8Secret& operator=(const Utf8Secret&) = delete;
 
-    const char* data() const { return bytes.constData(); }
-    unsigned long long size() const { return static_cast<unsigned long long>(bytes.size()); }
-    std::string_view view() const { return {bytes.constData(), size_t(bytes.size())}; }
+    const char* data() const { return bytes_.constData(); }
+    unsigned long long size() const { return static_cast<unsigned long long>(bytes_.size()); }
+    std::string_view view() const { return {bytes_.constData(), size_t(bytes_.size())}; }
 
 private:
-    QByteArray bytes;
+    QByteArray bytes_;
 };
 
 QString& movedRoot()

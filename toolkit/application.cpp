@@ -1,17 +1,13 @@
 // Application-wide set-up shared by the program and its tests.
 #include "toolkit/application.h"
 
+#include "resources/pictures.h"
 #include "toolkit/password_accessibility.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
-
-static void loadResources()
-{
-    Q_INIT_RESOURCE(vilkotti);
-}
 
 // Given only a file name, Qt loads every image format plugin to ask whether it reads the file,
 // before it tries its own XPM reader; naming the format spares the sign-in that start-up work.
@@ -26,7 +22,7 @@ namespace toolkit {
 
 void setUpApplication()
 {
-    loadResources();
+    loadPictureResources();
     QCoreApplication::setOrganizationName(QStringLiteral("vilkotti"));
     QCoreApplication::setApplicationName(QStringLiteral("vilkotti"));
     QIcon icon(xpmPicture(QStringLiteral(":/pictures/vilkotti.xpm")));
@@ -37,18 +33,23 @@ void setUpApplication()
 
     // The windows ask for the classic desktop fonts; where they are missing, the metric
     // compatible Liberation fonts keep the captions inside their boxes.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+    QFont::insertSubstitutions(kClassicFontFamily,
         {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
 
     maskPasswordsForAssistiveTools();
 }
 
+QFont classicFont(qreal pointSize)
+{
+    QFont font(kClassicFontFamily);
+    font.setPointSizeF(pointSize);
+    return font;
+}
+
 QFont formFont()
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    return font;
+    return classicFont(8.25);
 }
 
 } // namespace toolkit

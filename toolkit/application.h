@@ -3,21 +3,31 @@
 #pragma once
 
 #include <QFont>
+#include <QLatin1String>
 #include <QString>
 
 class QWidget;
 
 namespace toolkit {
 
+// The program speaks one language and its texts are exact, so no text goes through tr(): the
+// code writes each as a QStringLiteral, and the .ui files mark theirs notr="true".
+
 // Title of message boxes that give none of their own.
 inline constexpr auto kApplicationTitle = "Vilkotti Automation";
+
+// The classic desktop font family the windows ask for.
+inline constexpr QLatin1String kClassicFontFamily("MS Sans Serif");
 
 // Loads the resources, names the application, sets its icon and the font substitutes, and
 // keeps password characters from assistive tools.
 // Call once, after the QApplication exists.
 void setUpApplication();
 
-// The windows' default font: MS Sans Serif 8.25 pt (Liberation Sans where it is absent).
+// The classic font at a size (Liberation Sans where it is absent).
+QFont classicFont(qreal pointSize);
+
+// The windows' default font: the classic font at 8.25 pt.
 QFont formFont();
 
 } // namespace toolkit

@@ -1,6 +1,8 @@
 // Loads and cuts an image strip.
 #include "toolkit/image_list.h"
 
+#include "toolkit/pixel_art.h"
+
 #include <QBitmap>
 
 namespace toolkit {
@@ -12,7 +14,7 @@ ImageList::ImageList(const QString& resourcePath, QSize imageSize, QColor maskCo
         return;
     strip.setMask(strip.createMaskFromColor(maskColor));
     for (int x = 0; x + imageSize.width() <= strip.width(); x += imageSize.width())
-        images.append(strip.copy(QRect(QPoint(x, 0), imageSize)));
+        images_.append(strip.copy(QRect(QPoint(x, 0), imageSize)));
 }
 
 QIcon ImageList::icon(qsizetype index) const
@@ -22,10 +24,8 @@ QIcon ImageList::icon(qsizetype index) const
     if (picture.isNull())
         return icon;
     // Left to itself, QIcon would smooth the small picture up to the screen's pixels.
-    for (int factor : {2, 3}) {
-        icon.addPixmap(
-            picture.scaled(picture.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-    }
+    for (int factor : {2, 3})
+        icon.addPixmap(enlargedPixelArt(picture, factor));
     return icon;
 }
 

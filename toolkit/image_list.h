@@ -16,13 +16,12 @@ public:
     // Cuts the strip at resourcePath into pictures of imageSize, left to right.
     ImageList(const QString& resourcePath, QSize imageSize, QColor maskColor);
 
-    qsizetype count() const { return images.size(); }
-    QPixmap image(qsizetype index) const { return images.value(index); }
+    QPixmap image(qsizetype index) const { return images_.value(index); }
     // With whole-factor enlargements of the picture, so that it stays crisp at 200 % and 300 %.
     QIcon icon(qsizetype index) const;
 
 private:
-    QList<QPixmap> images;
+    QList<QPixmap> images_;
 };
 
 } // namespace toolkit

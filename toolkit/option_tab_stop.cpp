@@ -17,7 +17,7 @@ public:
         : QObject(parent)
     {
         for (QAbstractButton* button : buttons) {
-            this->buttons.append(button);
+            buttons_.append(button);
             connect(button, &QAbstractButton::toggled, this, &SelectedOptionTabStop::update);
             button->installEventFilter(this);
         }
@@ -37,11 +37,11 @@ protected:
 private:
     void update()
     {
-        auto stop = std::find_if(buttons.cbegin(), buttons.cend(),
+        auto stop = std::find_if(buttons_.cbegin(), buttons_.cend(),
             [](const QPointer<QAbstractButton>& button) { return button && button->isChecked(); });
-        if (stop == buttons.cend())
-            stop = buttons.cbegin();
-        for (QAbstractButton* button : std::as_const(buttons)) {
+        if (stop == buttons_.cend())
+            stop = buttons_.cbegin();
+        for (QAbstractButton* button : std::as_const(buttons_)) {
             if (!button)
                 continue;
             const Qt::FocusPolicy policy = button->focusPolicy();
@@ -50,7 +50,7 @@ private:
         }
     }
 
-    QList<QPointer<QAbstractButton>> buttons;
+    QList<QPointer<QAbstractButton>> buttons_;
 };
 
 } // namespace

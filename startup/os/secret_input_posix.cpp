@@ -191,14 +191,14 @@ public:
         for (const int signal :
             {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT})
             sigaddset(&held, signal);
-        sigprocmask(SIG_BLOCK, &held, &before);
+        sigprocmask(SIG_BLOCK, &held, &before_);
     }
-    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before, nullptr); }
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
     SignalsHeld(const SignalsHeld&) = delete;
     SignalsHeld& operator=(const SignalsHeld&) = delete;
 
 private:
-    sigset_t before {};
+    sigset_t before_ {};
 };
 
 std::string echoError(const char* what, int number)

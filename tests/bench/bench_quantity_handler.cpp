@@ -17,7 +17,7 @@ class bench_QuantityHandler : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase() { window.reset(); }
+    void cleanupTestCase() { window_.reset(); }
     void textChanged_data();
     void textChanged();
     void keystroke();
@@ -25,23 +25,23 @@ private slots:
 private:
     QLineEdit* quantity() const
     {
-        return window->findChild<QLineEdit*>(QStringLiteral("TextMaara"));
+        return window_->findChild<QLineEdit*>(QStringLiteral("TextMaara"));
     }
     QString total() const
     {
-        return window->findChild<QLabel*>(QStringLiteral("LabelHinta"))->text();
+        return window_->findChild<QLabel*>(QStringLiteral("LabelHinta"))->text();
     }
 
-    std::unique_ptr<frmMain> window;
+    std::unique_ptr<frmMain> window_;
 };
 
 void bench_QuantityHandler::initTestCase()
 {
     toolkit::setUpApplication();
-    window = std::make_unique<frmMain>();
-    window->load();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window_ = std::make_unique<frmMain>();
+    window_->load();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     QVERIFY(quantity());
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "about/key_value.h"
+#include "about/sysinfo/key_value.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -24,15 +24,15 @@ class Input
 {
 public:
     Input(const std::uint8_t* data, std::size_t size)
-        : rest(reinterpret_cast<const char*>(data), size)
+        : rest_(reinterpret_cast<const char*>(data), size)
     {
     }
     std::uint8_t byte()
     {
-        if (rest.empty())
+        if (rest_.empty())
             return 0;
-        const auto value = static_cast<std::uint8_t>(rest.front());
-        rest.remove_prefix(1);
+        const auto value = static_cast<std::uint8_t>(rest_.front());
+        rest_.remove_prefix(1);
         return value;
     }
     std::uint32_t word()
@@ -42,10 +42,10 @@ public:
             value = value << 8 | byte();
         return value;
     }
-    std::string_view remaining() const { return rest; }
+    std::string_view remaining() const { return rest_; }
 
 private:
-    std::string_view rest;
+    std::string_view rest_;
 };
 
 class ScriptedRegistry final : public Registry

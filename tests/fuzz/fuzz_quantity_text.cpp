@@ -13,7 +13,7 @@
 #include <variant>
 
 #include "fuzz_check.h"
-#include "order/order_pricing.h"
+#include "order/pricing/order_pricing.h"
 
 namespace {
 

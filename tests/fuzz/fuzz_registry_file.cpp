@@ -8,9 +8,9 @@
 #include <string>
 #include <utility>
 
-#include "about/key_value.h"
-#include "about/registry_file.h"
-#include "about/sysinfo_launcher.h"
+#include "about/sysinfo/key_value.h"
+#include "about/sysinfo/registry_file.h"
+#include "about/sysinfo/sysinfo_launcher.h"
 #include "allocation_count.h"
 #include "fuzz_check.h"
 

@@ -175,7 +175,7 @@ private slots:
 private:
     QString systemDir() const
     {
-        return dir->filePath(QStringLiteral("system"));
+        return dir_->filePath(QStringLiteral("system"));
     }
     QString systemFile() const
     {
@@ -195,13 +195,13 @@ private:
     // A key of the test's own under HKEY_LOCAL_MACHINE, as QSettings names it.
     QString registryKey() const
     {
-        return QStringLiteral("HKEY_LOCAL_MACHINE\\") + registryRoot;
+        return QStringLiteral("HKEY_LOCAL_MACHINE\\") + registryRoot_;
     }
-    QString registryRoot;
+    QString registryRoot_;
 #endif
-    QByteArray vHash; // a valid interactive hash of "v", the base of the damaged ones
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<QProcess> process;
+    QByteArray vHash_; // a valid interactive hash of "v", the base of the damaged ones
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<QProcess> process_;
 };
 
 void tst_password::initTestCase()
@@ -210,29 +210,29 @@ void tst_password::initTestCase()
     static QTemporaryDir decoy;
     password::setSystemSettingRoot(decoy.path());
     QVERIFY(sodium_init() >= 0);
-    vHash = hashOf("v");
-    QCOMPARE(password::verify(vHash, QStringLiteral("v")), Verdict::Correct);
+    vHash_ = hashOf("v");
+    QCOMPARE(password::verify(vHash_, QStringLiteral("v")), Verdict::Correct);
 }
 
 void tst_password::init()
 {
-    process.reset();
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
+    process_.reset();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
     QVERIFY(QDir().mkpath(systemDir()));
     QFile::setPermissions(systemDir(),
         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
             | QFile::ReadOther | QFile::ExeOther);
 #ifdef Q_OS_WIN
-    registryRoot = QStringLiteral("SOFTWARE\\vilkotti-tests\\tst_password-%1")
-                       .arg(QRandomGenerator::global()->generate());
-    password::setSystemSettingRoot(registryRoot);
+    registryRoot_ = QStringLiteral("SOFTWARE\\vilkotti-tests\\tst_password-%1")
+                        .arg(QRandomGenerator::global()->generate());
+    password::setSystemSettingRoot(registryRoot_);
 #else
     password::setSystemSettingRoot(systemDir());
 #endif
     for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
-        QSettings::setPath(format, QSettings::UserScope, dir->filePath(QStringLiteral("user")));
-        QSettings::setPath(format, QSettings::SystemScope, dir->filePath(QStringLiteral("qt")));
+        QSettings::setPath(format, QSettings::UserScope, dir_->filePath(QStringLiteral("user")));
+        QSettings::setPath(format, QSettings::SystemScope, dir_->filePath(QStringLiteral("qt")));
     }
 }
 
@@ -241,7 +241,7 @@ void tst_password::cleanup()
 #ifdef Q_OS_WIN
     QSettings(
         QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\vilkotti-tests"), QSettings::NativeFormat)
-        .remove(registryRoot.section(QLatin1Char('\\'), -1));
+        .remove(registryRoot_.section(QLatin1Char('\\'), -1));
 #endif
 }
 
@@ -263,7 +263,7 @@ bool tst_password::systemSettingExists() const
 {
 #ifdef Q_OS_WIN
     // Read-only: a QSettings on the key would create it, and an empty key is a damaged setting.
-    return password_os::readSystemSetting(registryRoot.toStdString()).state
+    return password_os::readSystemSetting(registryRoot_.toStdString()).state
         != password_os::SettingState::Absent;
 #else
     return QFile::exists(systemFile());
@@ -327,15 +327,15 @@ void tst_password::damagedHashIsRefused_data()
     // Correct, or spend minutes and gigabytes, never SettingDamaged.
     QTest::addColumn<QByteArray>("hash");
     const auto replaced = [this](const char* from, const char* to) {
-        QByteArray hash = vHash;
+        QByteArray hash = vHash_;
         return hash.replace(from, to);
     };
-    const qsizetype saltStart = vHash.lastIndexOf('$', vHash.lastIndexOf('$') - 1) + 1;
+    const qsizetype saltStart = vHash_.lastIndexOf('$', vHash_.lastIndexOf('$') - 1) + 1;
 
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("garbage") << QByteArray("not a password hash");
-    QTest::newRow("digest truncated") << vHash.chopped(4);
-    QTest::newRow("salt truncated") << QByteArray(vHash).remove(saltStart, 2);
+    QTest::newRow("digest truncated") << vHash_.chopped(4);
+    QTest::newRow("salt truncated") << QByteArray(vHash_).remove(saltStart, 2);
     QTest::newRow("argon2i") << replaced("$argon2id$", "$argon2i$");
     QTest::newRow("argon2i, huge memory")
         << replaced("$argon2id$", "$argon2i$").replace("m=65536", "m=4194304");
@@ -346,9 +346,9 @@ void tst_password::damagedHashIsRefused_data()
     QTest::newRow("no version") << replaced("$v=19", "");
     QTest::newRow("cheaper than interactive")
         << hashWithLimits("v", crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
-    QTest::newRow("NUL, then junk") << vHash + QByteArray("\0junk", 5);
-    QTest::newRow("line end") << vHash + '\n';
-    QTest::newRow("200 KB") << vHash + QByteArray(200 * 1024, 'A');
+    QTest::newRow("NUL, then junk") << vHash_ + QByteArray("\0junk", 5);
+    QTest::newRow("line end") << vHash_ + '\n';
+    QTest::newRow("200 KB") << vHash_ + QByteArray(200 * 1024, 'A');
 }
 
 void tst_password::damagedHashIsRefused()
@@ -426,7 +426,7 @@ void tst_password::writeSystemPasswordRefuses()
 
 #ifdef Q_OS_UNIX
     // And a setting that cannot be written is named.
-    const QString plainFile = dir->filePath(QStringLiteral("not-a-directory"));
+    const QString plainFile = dir_->filePath(QStringLiteral("not-a-directory"));
     writeFile(plainFile, "x");
     password::setSystemSettingRoot(plainFile);
     error.clear();
@@ -466,12 +466,12 @@ void tst_password::systemFileDecidesAlone_data()
     // More of the same kind.
     damaged("empty value", "[login]\npasswordHash=\n");
     damaged("garbage value", "[login]\npasswordHash=\"v\"\n");
-    QByteArray costly = vHash;
+    QByteArray costly = vHash_;
     costly.replace("m=65536", "m=4194304");
     damaged("too costly", settingFile(costly));
-    damaged("200 KB value", settingFile(vHash + QByteArray(200 * 1024, 'A')));
-    damaged("two hashes", settingFile(kanta) + "passwordHash=\"" + vHash + "\"\n");
-    damaged("hash of v in a comment only", "[login]\n; passwordHash=\"" + vHash + "\"\n");
+    damaged("200 KB value", settingFile(vHash_ + QByteArray(200 * 1024, 'A')));
+    damaged("two hashes", settingFile(kanta) + "passwordHash=\"" + vHash_ + "\"\n");
+    damaged("hash of v in a comment only", "[login]\n; passwordHash=\"" + vHash_ + "\"\n");
     damaged("a valid hash, then a NUL byte", settingFile(kanta) + QByteArray(1, '\0'));
     damaged("a valid hash, then junk", settingFile(kanta) + randomBytes(64, 3));
     damaged("larger than 64 KiB", settingFile(kanta) + ';' + QByteArray(70000, 'x') + '\n');
@@ -484,7 +484,7 @@ void tst_password::systemFileDecidesAlone_data()
     QTest::newRow("CR LF lines, comments, other sections")
         << "; set by hand\r\n[other]\r\nkey=1\r\n[login]\r\npasswordHash=\"" + kanta + "\"\r\n"
         << QStringLiteral("Kanta") << Verdict::Correct;
-    QTest::newRow("an administrator may choose v") << settingFile(vHash) << v << Verdict::Correct;
+    QTest::newRow("an administrator may choose v") << settingFile(vHash_) << v << Verdict::Correct;
 }
 
 void tst_password::systemFileDecidesAlone()
@@ -529,7 +529,7 @@ void tst_password::systemFileThatIsNoFileIsDamaged()
     QVERIFY(QDir().mkpath(folder));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("D"), folder);
-    env.insert(QStringLiteral("T"), dir->path());
+    env.insert(QStringLiteral("T"), dir_->path());
     env.insert(QStringLiteral("H"), QString::fromLatin1(hashOf("v")));
     QProcess shell;
     shell.setProcessEnvironment(env);
@@ -546,7 +546,7 @@ void tst_password::unreachableSystemFileFailsClosed()
 {
     // A settings folder that is a file: the setting may be there but cannot be read, and must not
     // bring the shipped "v" back. (Folders and files without permission: tst_password_root.)
-    const QString plainFile = dir->filePath(QStringLiteral("not-a-directory"));
+    const QString plainFile = dir_->filePath(QStringLiteral("not-a-directory"));
     writeFile(plainFile, "x");
     password::setSystemSettingRoot(plainFile);
     QCOMPARE(password::check(QStringLiteral("v")), Verdict::SettingDamaged);
@@ -554,7 +554,7 @@ void tst_password::unreachableSystemFileFailsClosed()
 
 QString tst_password::commandIn(const QString& settingsDir)
 {
-    const QString binDir = dir->filePath(QStringLiteral("bin"));
+    const QString binDir = dir_->filePath(QStringLiteral("bin"));
     const QString command = binDir + QStringLiteral("/vilkotti-passwd");
     QDir().mkpath(binDir);
     QFile::remove(command);
@@ -567,22 +567,22 @@ QString tst_password::commandIn(const QString& settingsDir)
 
 QProcess* tst_password::newCommand()
 {
-    process = std::make_unique<QProcess>();
+    process_ = std::make_unique<QProcess>();
     // Qt would take the system scope from XDG_CONFIG_DIRS; the command must not. The decoy also
     // keeps a command that went wrong away from the machine's real settings.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), dir->filePath(QStringLiteral("decoy")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir->filePath(QStringLiteral("home")));
-    process->setProcessEnvironment(env);
-    return process.get();
+    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), dir_->filePath(QStringLiteral("decoy")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_->filePath(QStringLiteral("home")));
+    process_->setProcessEnvironment(env);
+    return process_.get();
 }
 
 QProcess* tst_password::startCommand(const QStringList& arguments)
 {
     newCommand()->start(commandIn(systemDir()), arguments);
-    if (!process->waitForStarted())
+    if (!process_->waitForStarted())
         qFatal("vilkotti-passwd did not start");
-    return process.get();
+    return process_.get();
 }
 
 void tst_password::commandSetsPassword_data()
@@ -615,7 +615,7 @@ void tst_password::commandSetsPassword()
     QVERIFY2(command->exitCode() == 0, output.constData());
     QVERIFY(!output.contains(expected.toUtf8()));
 
-    QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("decoy"))));
+    QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("decoy"))));
     QCOMPARE(password::check(expected), Verdict::Correct);
     QCOMPARE(password::check(QStringLiteral("v")), Verdict::Wrong);
 }
@@ -659,14 +659,14 @@ void tst_password::commandRefusesInput()
 
 void tst_password::commandReportsWriteFailure()
 {
-    const QString plainFile = dir->filePath(QStringLiteral("not-a-directory"));
+    const QString plainFile = dir_->filePath(QStringLiteral("not-a-directory"));
     writeFile(plainFile, "x");
     newCommand()->start(commandIn(plainFile), {});
-    process->write("Kanta\n");
-    process->closeWriteChannel();
-    QVERIFY(process->waitForFinished());
-    const QByteArray error = process->readAllStandardError();
-    QCOMPARE(process->exitCode(), 2);
+    process_->write("Kanta\n");
+    process_->closeWriteChannel();
+    QVERIFY(process_->waitForFinished());
+    const QByteArray error = process_->readAllStandardError();
+    QCOMPARE(process_->exitCode(), 2);
     QVERIFY2(error.contains("Cannot write") && error.contains(plainFile.toUtf8())
             && error.contains("Nothing was changed."),
         error.constData());
@@ -704,16 +704,16 @@ void tst_password::commandReadsAtMostTheLimit()
     QFETCH(QByteArray, input);
     QFETCH(int, exitCode);
     QFETCH(qint64, consumed);
-    const QString inputFile = dir->filePath(QStringLiteral("input"));
+    const QString inputFile = dir_->filePath(QStringLiteral("input"));
     writeFile(inputFile, input);
     const int fd = ::open(QFile::encodeName(inputFile).constData(), O_RDONLY | O_CLOEXEC);
     QVERIFY(fd >= 0);
     newCommand()->setChildProcessModifier([fd] { dup2(fd, STDIN_FILENO); });
-    process->start(commandIn(systemDir()), {});
-    QVERIFY(process->waitForFinished());
+    process_->start(commandIn(systemDir()), {});
+    QVERIFY(process_->waitForFinished());
     const qint64 offset = ::lseek(fd, 0, SEEK_CUR);
     ::close(fd);
-    QCOMPARE(process->exitCode(), exitCode);
+    QCOMPARE(process_->exitCode(), exitCode);
     QCOMPARE(offset, consumed);
 }
 
@@ -727,12 +727,12 @@ void tst_password::commandStopsReadingAnEndlessPipe()
             commandIn(systemDir())});
     QElapsedTimer timer;
     timer.start();
-    const bool finished = process->waitForFinished(30000);
+    const bool finished = process_->waitForFinished(30000);
     if (!finished)
-        process->kill();
+        process_->kill();
     QVERIFY2(finished, "the command kept reading");
-    QCOMPARE(process->exitCode(), 1);
-    QVERIFY(process->readAllStandardError().contains("1,024"));
+    QCOMPARE(process_->exitCode(), 1);
+    QVERIFY(process_->readAllStandardError().contains("1,024"));
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(!QFile::exists(systemFile()));
 }
@@ -768,7 +768,7 @@ void tst_password::commandNamesTheCause()
     QVERIFY(QDir().mkpath(folder));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("D"), folder);
-    env.insert(QStringLiteral("T"), dir->path());
+    env.insert(QStringLiteral("T"), dir_->path());
     QProcess shell;
     shell.setProcessEnvironment(env);
     shell.start(QStringLiteral("sh"), {QStringLiteral("-ec"), make});
@@ -779,7 +779,7 @@ void tst_password::commandNamesTheCause()
     const auto listing = [&] {
         QProcess find;
         find.start(QStringLiteral("find"),
-            {dir->path(), QStringLiteral("-path"), dir->filePath(QStringLiteral("bin")),
+            {dir_->path(), QStringLiteral("-path"), dir_->filePath(QStringLiteral("bin")),
                 QStringLiteral("-prune"), QStringLiteral("-o"), QStringLiteral("-printf"),
                 QStringLiteral("%p %y %m %s %T@ %l\\n")});
         find.waitForFinished();
@@ -788,17 +788,17 @@ void tst_password::commandNamesTheCause()
     const QByteArray before = listing();
 
     newCommand()->start(commandPath, {});
-    process->write("Kanta\n");
-    process->closeWriteChannel();
-    const bool finished = process->waitForFinished(10000);
+    process_->write("Kanta\n");
+    process_->closeWriteChannel();
+    const bool finished = process_->waitForFinished(10000);
     if (!finished)
-        process->kill();
+        process_->kill();
     QVERIFY2(finished, "the command hung");
-    const QByteArray error = process->readAllStandardError();
-    QCOMPARE(process->exitCode(), 2);
+    const QByteArray error = process_->readAllStandardError();
+    QCOMPARE(process_->exitCode(), 2);
     QVERIFY2(error.contains(cause) && error.contains("Nothing was changed."), error.constData());
     QVERIFY2(!error.contains("administrator"), error.constData());
-    QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("created"))));
+    QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("created"))));
     QCOMPARE(listing(), before); // nothing was written or created anywhere
 }
 
@@ -832,7 +832,7 @@ void tst_password::commandRemovesStaleTemporaryFiles()
     // Left by runs killed at the rename, each holding a hash.
     const QString folder = QFileInfo(systemFile()).path();
     for (const char* name : {"vilkotti.conf.Ab3xYz", "vilkotti.conf.new-Q1w2E3"})
-        writeFile(folder + QLatin1Char('/') + QLatin1String(name), settingFile(vHash));
+        writeFile(folder + QLatin1Char('/') + QLatin1String(name), settingFile(vHash_));
     QProcess* command = startCommand();
     command->write("Kanta\n");
     command->closeWriteChannel();
@@ -943,12 +943,12 @@ void tst_password::commandOnTerminal()
 
     newCommand();
     const int slave = terminal.slave;
-    process->setChildProcessModifier([slave] {
+    process_->setChildProcessModifier([slave] {
         dup2(slave, STDIN_FILENO);
         dup2(slave, STDERR_FILENO);
     });
-    process->start(commandIn(systemDir()), {});
-    QVERIFY(process->waitForStarted());
+    process_->start(commandIn(systemDir()), {});
+    QVERIFY(process_->waitForStarted());
 
     QVERIFY(terminal.shows("New sign-in password: "));
     terminal.type(first + '\n');
@@ -956,9 +956,9 @@ void tst_password::commandOnTerminal()
         QVERIFY(terminal.shows("Retype"));
         terminal.type(second + '\n');
     }
-    QVERIFY(process->waitForFinished());
-    const QByteArray screen = terminal.screen() + process->readAllStandardOutput();
-    QCOMPARE(process->exitCode(), exitCode);
+    QVERIFY(process_->waitForFinished());
+    const QByteArray screen = terminal.screen() + process_->readAllStandardOutput();
+    QCOMPARE(process_->exitCode(), exitCode);
     QVERIFY(terminal.echoIsOn());
     QVERIFY2(screen.contains(message), screen.constData());
     QVERIFY2(first.isEmpty() || !screen.contains(first.left(5)), screen.constData());
@@ -977,14 +977,14 @@ void tst_password::commandInterruptedOnTerminalRestoresEcho()
     QVERIFY(terminal.slave >= 0);
     newCommand();
     const int slave = terminal.slave;
-    process->setChildProcessModifier([slave] { dup2(slave, STDIN_FILENO); });
-    process->start(commandIn(systemDir()), {});
-    QVERIFY(process->waitForStarted());
+    process_->setChildProcessModifier([slave] { dup2(slave, STDIN_FILENO); });
+    process_->start(commandIn(systemDir()), {});
+    QVERIFY(process_->waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(!terminal.echoIsOn(), 5000);
 
-    kill(pid_t(process->processId()), SIGINT);
-    QVERIFY(process->waitForFinished());
-    QCOMPARE(process->exitStatus(), QProcess::CrashExit);
+    kill(pid_t(process_->processId()), SIGINT);
+    QVERIFY(process_->waitForFinished());
+    QCOMPARE(process_->exitStatus(), QProcess::CrashExit);
     QVERIFY(terminal.echoIsOn());
     QVERIFY(!QFile::exists(systemFile()));
 }
@@ -1005,21 +1005,21 @@ void tst_password::commandKeepsEchoOffAcrossStopAndContinue()
     Terminal terminal;
     QVERIFY(terminal.slave >= 0);
     newCommand();
-    QProcessEnvironment env = process->processEnvironment();
+    QProcessEnvironment env = process_->processEnvironment();
     env.insert(QStringLiteral("PS1"), QStringLiteral("shell$ "));
-    env.insert(QStringLiteral("HOME"), dir->path());
-    process->setProcessEnvironment(env);
+    env.insert(QStringLiteral("HOME"), dir_->path());
+    process_->setProcessEnvironment(env);
     const int slave = terminal.slave;
-    process->setChildProcessModifier([slave] {
+    process_->setChildProcessModifier([slave] {
         setsid();
         ioctl(slave, TIOCSCTTY, 0);
         for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
             dup2(slave, fd);
     });
-    process->start(QStringLiteral("bash"),
+    process_->start(QStringLiteral("bash"),
         {QStringLiteral("--norc"), QStringLiteral("--noprofile"), QStringLiteral("--noediting"),
             QStringLiteral("-i")});
-    QVERIFY(process->waitForStarted());
+    QVERIFY(process_->waitForStarted());
     QVERIFY(terminal.shows("shell$ "));
 
     if (background) {
@@ -1047,7 +1047,7 @@ void tst_password::commandKeepsEchoOffAcrossStopAndContinue()
     QVERIFY(terminal.shows("has been changed", resumed));
     QTRY_VERIFY_WITH_TIMEOUT(terminal.echoIsOn(), 5000);
     terminal.type("exit\n");
-    QVERIFY(process->waitForFinished());
+    QVERIFY(process_->waitForFinished());
     const QByteArray screen = terminal.screen();
     QVERIFY2(!screen.contains("Mille Z9"), screen.constData());
     QCOMPARE(screen.mid(resumed).count("New sign-in password: "), 1);
@@ -1111,14 +1111,14 @@ void tst_password::commandReadsNothingWithEchoOn()
     QVERIFY(terminal.slave >= 0);
     newCommand();
     const int slave = terminal.slave;
-    process->setChildProcessModifier([slave, claimSuccess] {
+    process_->setChildProcessModifier([slave, claimSuccess] {
         dup2(slave, STDIN_FILENO);
         dup2(slave, STDERR_FILENO);
         interceptTerminalSettings(claimSuccess);
     });
-    process->start(commandIn(systemDir()), {});
-    QVERIFY(process->waitForFinished());
-    QCOMPARE(process->exitCode(), 1);
+    process_->start(commandIn(systemDir()), {});
+    QVERIFY(process_->waitForFinished());
+    QCOMPARE(process_->exitCode(), 1);
     const QByteArray screen = terminal.screen();
     QVERIFY2(screen.contains("Cannot turn off the terminal's echo")
             && screen.contains("no password was read"),

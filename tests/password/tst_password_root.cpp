@@ -252,11 +252,11 @@ private slots:
     void signInAsAnotherUser();
 
 private:
-    QString base; // a tmpfs for the command's copy and the cases' mounts
-    QString command;
-    Place place;
-    int cases = 0;
-    QByteArray kantaHash;
+    QString base_; // a tmpfs for the command's copy and the cases' mounts
+    QString command_;
+    Place place_;
+    int cases_ = 0;
+    QByteArray kantaHash_;
 };
 
 // How a case is made, run and judged.
@@ -272,7 +272,7 @@ void tst_password_root::initTestCase()
 {
     QVERIFY2(namespaceProblem.empty(), namespaceProblem.c_str());
     QVERIFY(sodium_init() >= 0);
-    kantaHash = hashOf("Kanta");
+    kantaHash_ = hashOf("Kanta");
 
     // An empty read-only tmpfs over the machine's own settings folder.
     const QString own = QLibraryInfo::path(QLibraryInfo::SettingsPath);
@@ -283,29 +283,29 @@ void tst_password_root::initTestCase()
 
     char pattern[] = "/tmp/vilkotti-root-XXXXXX";
     QVERIFY(mkdtemp(pattern));
-    base = QString::fromLocal8Bit(pattern);
-    QVERIFY(mountTmpfs(base, "mode=0755,size=512m"));
-    QVERIFY(makeFolder(base + QStringLiteral("/bin"), 0755));
-    command = base + QStringLiteral("/bin/vilkotti-passwd");
-    QVERIFY(QFile::copy(QStringLiteral(VILKOTTI_PASSWD), command));
-    QVERIFY(::chmod(QFile::encodeName(command).constData(), 0755) == 0);
+    base_ = QString::fromLocal8Bit(pattern);
+    QVERIFY(mountTmpfs(base_, "mode=0755,size=512m"));
+    QVERIFY(makeFolder(base_ + QStringLiteral("/bin"), 0755));
+    command_ = base_ + QStringLiteral("/bin/vilkotti-passwd");
+    QVERIFY(QFile::copy(QStringLiteral(VILKOTTI_PASSWD), command_));
+    QVERIFY(::chmod(QFile::encodeName(command_).constData(), 0755) == 0);
 }
 
 void tst_password_root::init()
 {
-    place.top = base + QStringLiteral("/case%1").arg(++cases);
+    place_.top = base_ + QStringLiteral("/case%1").arg(++cases_);
 }
 
 void tst_password_root::cleanup()
 {
-    umount2(QFile::encodeName(place.top).constData(), MNT_DETACH);
+    umount2(QFile::encodeName(place_.top).constData(), MNT_DETACH);
 }
 
 void tst_password_root::cleanupTestCase()
 {
-    if (base.isEmpty())
+    if (base_.isEmpty())
         return;
-    const QByteArray path = QFile::encodeName(base);
+    const QByteArray path = QFile::encodeName(base_);
     umount2(path.constData(), MNT_DETACH);
     ::rmdir(path.constData());
 }
@@ -315,7 +315,7 @@ void tst_password_root::commandAsRoot_data()
     QTest::addColumn<Setup>("setup");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QByteArray>("said"); // what the output must hold
-    const QByteArray kanta = settingFile(kantaHash);
+    const QByteArray kanta = settingFile(kantaHash_);
     const QByteArray damaged = "[other]\nkey=1\n";
     const auto withFolder = [](std::function<bool(const Place&)> more) {
         return [more](const Place& at) {
@@ -396,24 +396,24 @@ void tst_password_root::commandAsRoot()
     QFETCH(QByteArray, said);
 
     const char* size = setup.mount == Setup::Full ? "mode=0755,size=64k" : "mode=0755,size=8m";
-    QVERIFY(mountTmpfs(place.top, size));
-    QVERIFY2(setup.make(place), std::strerror(errno));
+    QVERIFY(mountTmpfs(place_.top, size));
+    QVERIFY2(setup.make(place_), std::strerror(errno));
     if (setup.mount == Setup::Full) {
         // Every block taken: the setting's new file cannot get one.
-        QFile filler(place.top + QStringLiteral("/filler"));
+        QFile filler(place_.top + QStringLiteral("/filler"));
         QVERIFY(filler.open(QIODevice::WriteOnly));
         const QByteArray block(4096, 'x');
         while (filler.write(block) == block.size() && filler.flush()) { }
     }
     if (setup.mount == Setup::ReadOnly)
-        QVERIFY(mount(nullptr, QFile::encodeName(place.top).constData(), nullptr,
+        QVERIFY(mount(nullptr, QFile::encodeName(place_.top).constData(), nullptr,
                     MS_REMOUNT | MS_RDONLY | MS_NOSUID, nullptr)
             == 0);
-    const QStringList before = snapshot(place.top);
+    const QStringList before = snapshot(place_.top);
 
-    QFile conf(base + QStringLiteral("/bin/qt.conf"));
+    QFile conf(base_ + QStringLiteral("/bin/qt.conf"));
     QVERIFY(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    conf.write("[Paths]\nSettings=" + QFile::encodeName(place.root()) + '\n');
+    conf.write("[Paths]\nSettings=" + QFile::encodeName(place_.root()) + '\n');
     conf.close();
     QProcess run;
     const bool asNobody = setup.asNobody;
@@ -424,7 +424,7 @@ void tst_password_root::commandAsRoot()
                 || setresuid(kNobody, kNobody, kNobody) != 0))
             _exit(90);
     });
-    run.start(command, {});
+    run.start(command_, {});
     run.write("Mille 50\n");
     run.closeWriteChannel();
     const bool finished = run.waitForFinished(20000);
@@ -437,24 +437,24 @@ void tst_password_root::commandAsRoot()
     QVERIFY2(!output.contains("Mille"), output.constData());
     QCOMPARE(output.contains("administrator"), setup.asNobody);
 
-    const QString lock = place.folder() + QStringLiteral("/vilkotti.conf.lock");
+    const QString lock = place_.folder() + QStringLiteral("/vilkotti.conf.lock");
     if (QFileInfo::exists(lock) && !QFileInfo(lock).isSymLink()) {
         QCOMPARE(modeOf(lock), mode_t(0600));
         QCOMPARE(QFileInfo(lock).size(), 0);
     }
     if (exitCode != 0) {
         // Failure only when the old setting, and everything else, is untouched.
-        QCOMPARE(snapshot(place.top), before);
+        QCOMPARE(snapshot(place_.top), before);
         return;
     }
-    QCOMPARE(modeOf(place.file()), mode_t(0644));
-    QCOMPARE(modeOf(place.folder()) & 0555, mode_t(0555));
+    QCOMPARE(modeOf(place_.file()), mode_t(0644));
+    QCOMPARE(modeOf(place_.folder()) & 0555, mode_t(0555));
     const QStringList left
-        = QDir(place.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        = QDir(place_.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     QCOMPARE(left,
         (QStringList {QStringLiteral("vilkotti.conf"), QStringLiteral("vilkotti.conf.lock")}));
     const std::optional<Verdict> asNobody2
-        = checkAsNobody(place.root(), QStringLiteral("Mille 50"));
+        = checkAsNobody(place_.root(), QStringLiteral("Mille 50"));
     QVERIFY2(asNobody2, "the sign-in as nobody hung or failed");
     QCOMPARE(*asNobody2, Verdict::Correct);
 }
@@ -466,7 +466,7 @@ void tst_password_root::signInAsAnotherUser_data()
     QTest::addColumn<Setup>("setup");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<Verdict>("verdict");
-    const QByteArray kanta = settingFile(kantaHash);
+    const QByteArray kanta = settingFile(kantaHash_);
     const auto layout = [kanta](mode_t root, mode_t folder, mode_t file) {
         return [=](const Place& at) {
             return makeFolder(at.root(), 0755) && makeFolder(at.folder(), folder)
@@ -505,9 +505,9 @@ void tst_password_root::signInAsAnotherUser()
     QFETCH(Setup, setup);
     QFETCH(QString, typed);
     QFETCH(Verdict, verdict);
-    QVERIFY(mountTmpfs(place.top, "mode=0755,size=8m"));
-    QVERIFY2(setup.make(place), std::strerror(errno));
-    const std::optional<Verdict> checked = checkAsNobody(place.root(), typed);
+    QVERIFY(mountTmpfs(place_.top, "mode=0755,size=8m"));
+    QVERIFY2(setup.make(place_), std::strerror(errno));
+    const std::optional<Verdict> checked = checkAsNobody(place_.root(), typed);
     QVERIFY2(checked, "the sign-in check hung or failed");
     QCOMPARE(*checked, verdict);
 }

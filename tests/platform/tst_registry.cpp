@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "about/registry.h"
-#include "about/registry_file.h"
+#include "about/sysinfo/registry.h"
+#include "about/sysinfo/registry_file.h"
 #include "allocation_count.h"
 #include "platform_test_support.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "about/key_value.h"
-#include "about/registry_file.h"
-#include "about/sysinfo_launcher.h"
+#include "about/sysinfo/key_value.h"
+#include "about/sysinfo/registry_file.h"
+#include "about/sysinfo/sysinfo_launcher.h"
 #include "platform_test_support.h"
 
 namespace {

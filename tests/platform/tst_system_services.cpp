@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "about/program_start.h"
+#include "about/sysinfo/program_start.h"
 #include "platform_test_support.h"
-#include "toolkit/user_name.h"
+#include "toolkit/os/user_name.h"
 
 #ifndef _WIN32
 #include <cerrno>

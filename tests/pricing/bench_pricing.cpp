@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "order/order_pricing.h"
+#include "order/pricing/order_pricing.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "order/order_pricing.h"
-#include "order/quantity_text.h"
+#include "order/pricing/order_pricing.h"
+#include "order/pricing/quantity_text.h"
 
 namespace {
 

@@ -21,7 +21,7 @@ build=$source_dir/build/windows
 scratch=$(mktemp -d)
 cleanup() {
   for prefix in "$build/wineprefix" "$build/wineprefix-settings"; do
-    [ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    [ -d "$prefix" ] && (wine_env "$prefix"; wineserver -k 2>/dev/null) || true
   done
   [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null

@@ -1,7 +1,7 @@
 // The About box offscreen: its texts, its keys and the System Information button.
 #include "about/frmAbout.h"
-#include "about/registry_file.h"
-#include "about/sysinfo_launcher.h"
+#include "about/sysinfo/registry_file.h"
+#include "about/sysinfo/sysinfo_launcher.h"
 #include "order/frmMain.h"
 #include "toolkit/loaded_windows.h"
 #include "window_test_support.h"
@@ -129,14 +129,14 @@ private slots:
 private:
     QPushButton* button(const char* name)
     {
-        return dialog->findChild<QPushButton*>(QString::fromLatin1(name));
+        return dialog_->findChild<QPushButton*>(QString::fromLatin1(name));
     }
     void showDialog()
     {
-        dialog->load();
-        dialog->open();
-        dialog->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        dialog_->load();
+        dialog_->open();
+        dialog_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
     }
 
     // The dialog again, over another registry.
@@ -144,16 +144,16 @@ private:
     {
         auto f = std::make_unique<FakeFiles>();
         auto s = std::make_unique<FakeStarter>();
-        files = f.get();
-        starter = s.get();
-        registry = nullptr;
-        dialog = std::make_unique<frmAbout>(nullptr, std::move(other), std::move(f), std::move(s));
+        files_ = f.get();
+        starter_ = s.get();
+        registry_ = nullptr;
+        dialog_ = std::make_unique<frmAbout>(nullptr, std::move(other), std::move(f), std::move(s));
     }
 
-    FakeRegistry* registry = nullptr;
-    FakeFiles* files = nullptr;
-    FakeStarter* starter = nullptr;
-    std::unique_ptr<frmAbout> dialog;
+    FakeRegistry* registry_ = nullptr;
+    FakeFiles* files_ = nullptr;
+    FakeStarter* starter_ = nullptr;
+    std::unique_ptr<frmAbout> dialog_;
 };
 
 void tst_About::init()
@@ -161,15 +161,15 @@ void tst_About::init()
     auto r = std::make_unique<FakeRegistry>();
     auto f = std::make_unique<FakeFiles>();
     auto s = std::make_unique<FakeStarter>();
-    registry = r.get();
-    files = f.get();
-    starter = s.get();
-    dialog = std::make_unique<frmAbout>(nullptr, std::move(r), std::move(f), std::move(s));
+    registry_ = r.get();
+    files_ = f.get();
+    starter_ = s.get();
+    dialog_ = std::make_unique<frmAbout>(nullptr, std::move(r), std::move(f), std::move(s));
 }
 
 void tst_About::cleanup()
 {
-    dialog.reset();
+    dialog_.reset();
     QCOMPARE(toolkit::LoadedWindows::count(), 0);
     QVERIFY(testing_support::noVisibleTopLevels());
 }
@@ -177,17 +177,17 @@ void tst_About::cleanup()
 void tst_About::showsTitleVersionAndFocusOnOK()
 {
     showDialog();
-    QCOMPARE(dialog->objectName(), QStringLiteral("frmAbout"));
-    QCOMPARE(dialog->windowTitle(), QStringLiteral("About Vivevavizadivivi"));
-    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("lblVersion"))->text(),
+    QCOMPARE(dialog_->objectName(), QStringLiteral("frmAbout"));
+    QCOMPARE(dialog_->windowTitle(), QStringLiteral("About Vivevavizadivivi"));
+    QCOMPARE(dialog_->findChild<QLabel*>(QStringLiteral("lblVersion"))->text(),
         QStringLiteral("Version 1.0.0"));
-    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("lblTitle"))->text(),
+    QCOMPARE(dialog_->findChild<QLabel*>(QStringLiteral("lblTitle"))->text(),
         QStringLiteral("Vivevavizadivivi automated vilkotti sales manager"));
-    QVERIFY(!dialog->findChild<QLabel*>(QStringLiteral("lblDisclaimer"))->text().isEmpty());
+    QVERIFY(!dialog_->findChild<QLabel*>(QStringLiteral("lblDisclaimer"))->text().isEmpty());
     QCOMPARE(QApplication::focusWidget(), button("cmdOK"));
     QVERIFY(button("cmdOK")->isDefault());
     QCOMPARE(button("cmdSysInfo")->text(), QStringLiteral("&System Info..."));
-    const QPixmap picture = dialog->findChild<QLabel*>(QStringLiteral("picIcon"))->pixmap();
+    const QPixmap picture = dialog_->findChild<QLabel*>(QStringLiteral("picIcon"))->pixmap();
     QCOMPARE(picture.size(), QSize(50, 50));
 
     const QStringList tabOrder {
@@ -196,7 +196,7 @@ void tst_About::showsTitleVersionAndFocusOnOK()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), name);
     }
-    dialog->reject();
+    dialog_->reject();
 }
 
 void tst_About::enterEscAndCloseBoxUnload_data()
@@ -214,50 +214,50 @@ void tst_About::enterEscAndCloseBoxUnload()
     showDialog();
     QCOMPARE(toolkit::LoadedWindows::count(), 1);
     if (how == 0)
-        dialog->close();
+        dialog_->close();
     else if (how == 1)
         QTest::mouseClick(button("cmdOK"), Qt::LeftButton);
     else
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(how));
-    QVERIFY(dialog->isHidden());
+    QVERIFY(dialog_->isHidden());
     QCOMPARE(toolkit::LoadedWindows::count(), 0);
-    QVERIFY(starter->started.empty());
+    QVERIFY(starter_->started.empty());
 }
 
 void tst_About::sysInfoStartsTheToolFromTheFirstLocation()
 {
-    registry->strings[std::string(about::kSysInfoPathKey) + "|PATH"] = "C:\\Tools\\msinfo32.exe";
-    files->existing = {"C:\\Tools\\msinfo32.exe"};
+    registry_->strings[std::string(about::kSysInfoPathKey) + "|PATH"] = "C:\\Tools\\msinfo32.exe";
+    files_->existing = {"C:\\Tools\\msinfo32.exe"};
     showDialog();
     RecordingMessages messages;
-    QTest::keyClick(dialog.get(), Qt::Key_S, Qt::AltModifier); // an animated click
-    QTRY_COMPARE(starter->started, std::vector<std::string> {"C:\\Tools\\msinfo32.exe"});
+    QTest::keyClick(dialog_.get(), Qt::Key_S, Qt::AltModifier); // an animated click
+    QTRY_COMPARE(starter_->started, std::vector<std::string> {"C:\\Tools\\msinfo32.exe"});
     QVERIFY(messages.seen.isEmpty());
-    QVERIFY(dialog->isVisible());
-    dialog->reject();
+    QVERIFY(dialog_->isVisible());
+    dialog_->reject();
 }
 
 void tst_About::sysInfoUnavailableKeepsTheDialogOpen()
 {
     // The folder is named but holds no program file; then the start itself fails.
-    registry->strings[std::string(about::kSysInfoFolderKey) + "|MSINFO"] = "C:\\Tools";
+    registry_->strings[std::string(about::kSysInfoFolderKey) + "|MSINFO"] = "C:\\Tools";
     showDialog();
     MessageBoxAnswerer answerer;
     QTest::mouseClick(button("cmdSysInfo"), Qt::LeftButton);
     QTRY_COMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].text, kUnavailable);
     QCOMPARE(answerer.seen[0].title, QStringLiteral("Vilkotti Automation"));
-    QVERIFY(starter->started.empty());
+    QVERIFY(starter_->started.empty());
 
-    files->existing = {"C:\\Tools\\MSINFO32.EXE"};
-    starter->succeed = false;
+    files_->existing = {"C:\\Tools\\MSINFO32.EXE"};
+    starter_->succeed = false;
     QTest::mouseClick(button("cmdSysInfo"), Qt::LeftButton);
     QTRY_COMPARE(answerer.seen.size(), 2);
     QCOMPARE(answerer.seen[1].text, kUnavailable);
-    QCOMPARE(starter->started, std::vector<std::string> {"C:\\Tools\\MSINFO32.EXE"});
-    QVERIFY(dialog->isVisible());
+    QCOMPARE(starter_->started, std::vector<std::string> {"C:\\Tools\\MSINFO32.EXE"});
+    QVERIFY(dialog_->isVisible());
     QCOMPARE(toolkit::LoadedWindows::count(), 1);
-    dialog->reject();
+    dialog_->reject();
 }
 
 void tst_About::sysInfoReadsTheRegistryFileWhenPressed()
@@ -266,7 +266,7 @@ void tst_About::sysInfoReadsTheRegistryFileWhenPressed()
     QTemporaryDir scratch;
     const QString file = scratch.filePath(QStringLiteral("registry.reg"));
     remakeDialog(std::make_unique<about::RegistryFile>(file.toStdString()));
-    files->existing = {"/opt/tools/one", "/opt/tools/two"};
+    files_->existing = {"/opt/tools/one", "/opt/tools/two"};
     showDialog();
     const auto writeRegistry = [&](const char* program) {
         QFile out(file);
@@ -277,12 +277,13 @@ void tst_About::sysInfoReadsTheRegistryFileWhenPressed()
     MessageBoxAnswerer answerer;
     writeRegistry("/opt/tools/one");
     QTest::mouseClick(button("cmdSysInfo"), Qt::LeftButton);
-    QTRY_COMPARE(starter->started, std::vector<std::string> {"/opt/tools/one"});
+    QTRY_COMPARE(starter_->started, std::vector<std::string> {"/opt/tools/one"});
     writeRegistry("/opt/tools/two");
     QTest::mouseClick(button("cmdSysInfo"), Qt::LeftButton);
-    QTRY_COMPARE(starter->started, (std::vector<std::string> {"/opt/tools/one", "/opt/tools/two"}));
+    QTRY_COMPARE(
+        starter_->started, (std::vector<std::string> {"/opt/tools/one", "/opt/tools/two"}));
     QVERIFY(answerer.seen.isEmpty());
-    dialog->reject();
+    dialog_->reject();
 }
 
 void tst_About::sysInfoUnavailableWhenTheRegistryFileIsNoFile()
@@ -295,8 +296,8 @@ void tst_About::sysInfoUnavailableWhenTheRegistryFileIsNoFile()
     QTest::mouseClick(button("cmdSysInfo"), Qt::LeftButton);
     QTRY_COMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].text, kUnavailable);
-    QVERIFY(starter->started.empty());
-    dialog->reject();
+    QVERIFY(starter_->started.empty());
+    dialog_->reject();
 }
 
 void tst_About::sysInfoUnavailableWhenTheRegistryThrows()
@@ -308,21 +309,21 @@ void tst_About::sysInfoUnavailableWhenTheRegistryThrows()
     QTRY_COMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].text, kUnavailable);
     QString value = QStringLiteral("old");
-    QVERIFY(!dialog->GetKeyValue(
+    QVERIFY(!dialog_->GetKeyValue(
         about::kHkeyLocalMachine, QStringLiteral("Some\\Key"), QStringLiteral("Name"), value));
     QCOMPARE(value, QString());
-    dialog->reject();
+    dialog_->reject();
 }
 
 void tst_About::getKeyValueReadsAsText()
 {
     // The registry's texts are in the system's code page, as the Windows calls give them.
-    registry->strings["Some\\Key|Name"] = QStringLiteral("Ääkköset").toLocal8Bit().toStdString();
+    registry_->strings["Some\\Key|Name"] = QStringLiteral("Ääkköset").toLocal8Bit().toStdString();
     QString value = QStringLiteral("old");
-    QVERIFY(dialog->GetKeyValue(
+    QVERIFY(dialog_->GetKeyValue(
         about::kHkeyLocalMachine, QStringLiteral("Some\\Key"), QStringLiteral("Name"), value));
     QCOMPARE(value, QStringLiteral("Ääkköset"));
-    QVERIFY(!dialog->GetKeyValue(
+    QVERIFY(!dialog_->GetKeyValue(
         about::kHkeyLocalMachine, QStringLiteral("Some\\Key"), QStringLiteral("Missing"), value));
     QCOMPARE(value, QString());
 }

@@ -1,8 +1,8 @@
 // Keyboard and screen-reader use of every window: what an assistive tool reads for each
 // control, the Tab order both ways with its wrap, and the access keys.
 #include "about/frmAbout.h"
-#include "about/registry_file.h"
-#include "about/sysinfo_launcher.h"
+#include "about/sysinfo/registry_file.h"
+#include "about/sysinfo/sysinfo_launcher.h"
 #include "order/frmMain.h"
 #include "startup/frmLogin.h"
 #include "toolkit/password_accessibility.h"
@@ -98,22 +98,22 @@ class ModalCloser final : public QObject
 {
 public:
     explicit ModalCloser(const char* className)
-        : className(className)
+        : className_(className)
     {
-        connect(&timer, &QTimer::timeout, this, [this] {
+        connect(&timer_, &QTimer::timeout, this, [this] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal->inherits(this->className)) {
+            if (modal && modal->inherits(className_)) {
                 seen = modal->objectName();
                 modal->close();
             }
         });
-        timer.start(10);
+        timer_.start(10);
     }
     QString seen;
 
 private:
-    const char* className;
-    QTimer timer;
+    const char* className_;
+    QTimer timer_;
 };
 
 } // namespace

@@ -24,20 +24,20 @@ private slots:
     void fonts();
 
 private:
-    std::unique_ptr<frmLogin> login;
-    std::unique_ptr<frmMain> main;
-    std::unique_ptr<frmAbout> about;
+    std::unique_ptr<frmLogin> login_;
+    std::unique_ptr<frmMain> main_;
+    std::unique_ptr<frmAbout> about_;
 };
 
 void tst_Geometry::initTestCase()
 {
     testing_support::setUpTestApplication();
-    login = std::make_unique<frmLogin>();
-    about = std::make_unique<frmAbout>(nullptr);
-    main = std::make_unique<frmMain>();
-    main->load();
-    main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+    login_ = std::make_unique<frmLogin>();
+    about_ = std::make_unique<frmAbout>(nullptr);
+    main_ = std::make_unique<frmMain>();
+    main_->load();
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
 }
 
 void tst_Geometry::controls_data()
@@ -104,11 +104,11 @@ void tst_Geometry::controls()
     QFETCH(QString, container);
     QFETCH(QRect, twips);
 
-    QWidget* top = main.get();
+    QWidget* top = main_.get();
     if (window == QLatin1String("frmLogin"))
-        top = login.get();
+        top = login_.get();
     else if (window == QLatin1String("frmAbout"))
-        top = about.get();
+        top = about_.get();
     auto* widget = top->findChild<QWidget*>(control);
     QVERIFY2(widget, qPrintable(control));
     QCOMPARE(widget->parentWidget()->objectName(), container);
@@ -121,23 +121,23 @@ void tst_Geometry::controls()
 
 void tst_Geometry::clientAreas()
 {
-    QCOMPARE(login->size(), QSize(toolkit::twipsToPixels(3750), toolkit::twipsToPixels(1590)));
-    QCOMPARE(login->minimumSize(), login->maximumSize());
+    QCOMPARE(login_->size(), QSize(toolkit::twipsToPixels(3750), toolkit::twipsToPixels(1590)));
+    QCOMPARE(login_->minimumSize(), login_->maximumSize());
 
-    QWidget* client = main->centralWidget();
+    QWidget* client = main_->centralWidget();
     QCOMPARE(client->objectName(), QStringLiteral("frmMainClient"));
     QCOMPARE(client->size(), QSize(toolkit::twipsToPixels(8730), toolkit::twipsToPixels(6585)));
-    QCOMPARE(main->minimumSize(), main->maximumSize()); // a fixed single border
+    QCOMPARE(main_->minimumSize(), main_->maximumSize()); // a fixed single border
 
-    QCOMPARE(about->size(), QSize(toolkit::twipsToPixels(5655), toolkit::twipsToPixels(3630)));
-    QCOMPARE(about->minimumSize(), about->maximumSize());
+    QCOMPARE(about_->size(), QSize(toolkit::twipsToPixels(5655), toolkit::twipsToPixels(3630)));
+    QCOMPARE(about_->minimumSize(), about_->maximumSize());
 }
 
 // The two lines of the etched separator, by their end points.
 void tst_Geometry::aboutSeparator()
 {
-    auto* dark = about->findChild<QWidget*>(QStringLiteral("Line1_1"));
-    auto* light = about->findChild<QWidget*>(QStringLiteral("Line1_0"));
+    auto* dark = about_->findChild<QWidget*>(QStringLiteral("Line1_1"));
+    auto* light = about_->findChild<QWidget*>(QStringLiteral("Line1_0"));
     QCOMPARE(dark->geometry(),
         QRect(QPoint(toolkit::twipsToPixels(225), toolkit::twipsToPixels(2430)),
             QPoint(toolkit::twipsToPixels(5450), toolkit::twipsToPixels(2430))));
@@ -150,13 +150,13 @@ void tst_Geometry::aboutSeparator()
 
 void tst_Geometry::fonts()
 {
-    auto* iso = main->findChild<QLabel*>(QStringLiteral("isolabel"));
+    auto* iso = main_->findChild<QLabel*>(QStringLiteral("isolabel"));
     QCOMPARE(iso->font().pointSize(), 24);
     QCOMPARE(iso->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
     if (!QFontDatabase::hasFamily(QStringLiteral("Arial")))
         QCOMPARE(QFontInfo(iso->font()).family(), QStringLiteral("Liberation Sans"));
 
-    auto* total = main->findChild<QLabel*>(QStringLiteral("LabelHinta"));
+    auto* total = main_->findChild<QLabel*>(QStringLiteral("LabelHinta"));
     QCOMPARE(total->font().pointSizeF(), 13.5);
     QVERIFY(total->font().bold());
     QCOMPARE(total->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);

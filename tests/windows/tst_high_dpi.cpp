@@ -274,17 +274,17 @@ private slots:
     void coloursStayReadable();
 
 private:
-    qreal ratio = 1;
-    QString suffix;
+    qreal ratio_ = 1;
+    QString suffix_;
 };
 
 void tst_HighDpi::initTestCase()
 {
     testing_support::setUpTestApplication();
-    ratio = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+    ratio_ = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
         ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
         : 1.0;
-    suffix = QStringLiteral("@%1x").arg(ratio);
+    suffix_ = QStringLiteral("@%1x").arg(ratio_);
 }
 
 // The layout stays in device-independent pixels; only the grab has more of them.
@@ -298,13 +298,13 @@ void tst_HighDpi::rendersAtTheScreensRatio()
     const QList<QWidget*> all = windows.all();
     for (qsizetype i = 0; i < all.size(); ++i) {
         QWidget* window = all[i];
-        QCOMPARE(window->devicePixelRatioF(), ratio);
+        QCOMPARE(window->devicePixelRatioF(), ratio_);
         QWidget* client = i == 1 ? windows.main->centralWidget() : window;
         QCOMPARE(client->size(), designed[i]);
         const QPixmap grab = window->grab();
-        QCOMPARE(grab.devicePixelRatio(), ratio);
-        QCOMPARE(grab.size(), window->size() * ratio);
-        QVERIFY(grab.save(artifactPath(window->objectName() + suffix)));
+        QCOMPARE(grab.devicePixelRatio(), ratio_);
+        QCOMPARE(grab.size(), window->size() * ratio_);
+        QVERIFY(grab.save(artifactPath(window->objectName() + suffix_)));
     }
 }
 
@@ -319,7 +319,7 @@ void tst_HighDpi::noTextIsClipped()
             const TextBox shown = textBox(widget);
             if (shown.box.isEmpty() || !widget->isVisibleTo(window))
                 continue;
-            const QRectF needed = inkOf(widget->font(), shown, ratio);
+            const QRectF needed = inkOf(widget->font(), shown, ratio_);
             // Across, the text keeps inside its box; up and down it may cross a frame line
             // but not the control's edge.
             const QRectF visible(shown.box.left(), 0, shown.box.width(), widget->height());
@@ -339,15 +339,15 @@ void tst_HighDpi::pixelArtIsSharp()
 {
     const Windows windows;
     QVERIFY(showAll(windows));
-    const int whole = qRound(ratio);
-    QCOMPARE(qreal(whole), ratio);
+    const int whole = qRound(ratio_);
+    QCOMPARE(qreal(whole), ratio_);
 
     auto* picIcon = windows.about->findChild<QLabel*>(QStringLiteral("picIcon"));
     const QImage about = windows.about->grab().toImage();
     const QRect iconArea(picIcon->geometry().topLeft() * whole, picIcon->size() * whole);
     const bool fruitSharp = showsPictureSharp(
         about, QImage(QStringLiteral(":/pictures/vilkotti-fruit.xpm")), whole, iconArea);
-    QVERIFY(about.save(artifactPath(QStringLiteral("picIcon") + suffix)));
+    QVERIFY(about.save(artifactPath(QStringLiteral("picIcon") + suffix_)));
 
     auto* toolBar = windows.main->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
     QAction* print = toolBar->actions().value(0);
@@ -358,7 +358,7 @@ void tst_HighDpi::pixelArtIsSharp()
         QStringLiteral(":/pictures/imlIcons.xpm"), QSize(16, 16), QColor(192, 192, 192));
     const bool printerSharp = showsPictureSharp(
         shown, strip.image(3).toImage(), whole, QRect(QPoint(0, 0), shown.size()));
-    QVERIFY(shown.save(artifactPath(QStringLiteral("tbToolBar_Print") + suffix)));
+    QVERIFY(shown.save(artifactPath(QStringLiteral("tbToolBar_Print") + suffix_)));
     QVERIFY2(fruitSharp, "the About box's fruit");
     QVERIFY2(printerSharp, "the toolbar's printer");
 }
@@ -369,7 +369,7 @@ void tst_HighDpi::centredLabelsKeepTheirTextAtTheTop()
 {
     const Windows windows;
     QVERIFY(showAll(windows));
-    const qreal devicePixel = 1 / ratio;
+    const qreal devicePixel = 1 / ratio_;
     auto near = [devicePixel](qreal a, qreal b) { return std::abs(a - b) < devicePixel + 1e-9; };
     QStringList misplaced;
     for (const char* name : {"isolabel", "LabelMilleSec", "LabelHinta"}) {
@@ -380,7 +380,7 @@ void tst_HighDpi::centredLabelsKeepTheirTextAtTheTop()
         const QRectF atTop = inkOf(label->font(),
             {QRectF(label->contentsRect()), label->text(),
                 int(Qt::AlignHCenter | Qt::AlignTop) | wrap},
-            ratio);
+            ratio_);
         if (!near(shown.top(), atTop.top()) || !near(shown.bottom(), atTop.bottom())
             || !near(shown.left(), atTop.left()) || !near(shown.right(), atTop.right())) {
             misplaced << QStringLiteral("%1 inks %2, top-aligned text would ink %3")
@@ -443,7 +443,7 @@ void tst_HighDpi::coloursStayReadable()
             ++checked;
         }
         QVERIFY(window->grab().save(artifactPath(window->objectName() + QLatin1Char('-')
-            + QString::fromLatin1(QTest::currentDataTag()) + suffix)));
+            + QString::fromLatin1(QTest::currentDataTag()) + suffix_)));
     }
     QVERIFY(checked >= 20);
     QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("; "))));

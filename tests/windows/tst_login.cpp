@@ -1,7 +1,7 @@
 // The sign-in dialog driven through its real widgets.
 #include "startup/frmLogin.h"
 #include "toolkit/loaded_windows.h"
-#include "toolkit/user_name.h"
+#include "toolkit/os/user_name.h"
 #include "window_test_support.h"
 
 #include <QApplication>

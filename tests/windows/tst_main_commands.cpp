@@ -65,7 +65,7 @@ private slots:
 private:
     template<typename T> T* control(const char* name)
     {
-        return testing_support::control<T>(window.get(), name);
+        return testing_support::control<T>(window_.get(), name);
     }
     QLabel* counter() { return control<QLabel>("LabelMilleSec"); }
     QTimer* timer() { return control<QTimer>("millennium"); }
@@ -73,27 +73,27 @@ private:
     // Clicks "File" on the menu bar; the end-to-end test opens it with Alt+F instead.
     void openFileMenu()
     {
-        QMenuBar* bar = window->menuBar();
+        QMenuBar* bar = window_->menuBar();
         auto* file = control<QMenu>("mnuFile");
         QTest::mouseClick(
             bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
         QTRY_VERIFY(file->isVisible());
     }
-    bool unloaded() { return !toolkit::LoadedWindows::contains(window.get()); }
+    bool unloaded() { return !toolkit::LoadedWindows::contains(window_.get()); }
 
-    std::unique_ptr<frmMain> window;
+    std::unique_ptr<frmMain> window_;
 };
 
 void tst_MainCommands::init()
 {
-    window = std::make_unique<frmMain>();
-    window->load();
-    QVERIFY(testing_support::showActive(window.get()));
+    window_ = std::make_unique<frmMain>();
+    window_->load();
+    QVERIFY(testing_support::showActive(window_.get()));
 }
 
 void tst_MainCommands::cleanup()
 {
-    window.reset();
+    window_.reset();
     QCOMPARE(toolkit::LoadedWindows::count(), 0);
     QVERIFY(testing_support::noVisibleTopLevels());
 }
@@ -113,7 +113,7 @@ void tst_MainCommands::menuBar()
     auto* mnuHelp = control<QMenu>("mnuHelp");
     QCOMPARE(mnuFile->title(), QStringLiteral("&File"));
     QCOMPARE(mnuHelp->title(), QStringLiteral("&Help"));
-    QCOMPARE(window->menuBar()->actions(),
+    QCOMPARE(window_->menuBar()->actions(),
         (QList<QAction*> {mnuFile->menuAction(), mnuHelp->menuAction()}));
 
     const QList<QAction*> actions = mnuFile->actions();
@@ -132,7 +132,7 @@ void tst_MainCommands::menuBar()
 void tst_MainCommands::printFromMenuShortcutAndToolbar()
 {
     MessageBoxAnswerer answerer;
-    QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(window_.get(), Qt::Key_P, Qt::ControlModifier);
     QTRY_COMPARE(answerer.seen.size(), 1);
 
     openFileMenu();
@@ -168,7 +168,7 @@ void tst_MainCommands::toolbarActsOnlyOnThePrintKey()
 void tst_MainCommands::toolbarAndStatusBarDockInsideTheClientArea()
 {
     auto* toolbar = control<QToolBar>("tbToolBar");
-    QCOMPARE(toolbar->parentWidget(), window->centralWidget());
+    QCOMPARE(toolbar->parentWidget(), window_->centralWidget());
     QCOMPARE(toolbar->geometry(), QRect(0, 0, 582, toolkit::twipsToPixels(420)));
     QVERIFY(!toolbar->isMovable());
     QAction* print = control<QAction>("tbToolBar_Print");
@@ -272,15 +272,15 @@ void tst_MainCommands::printerDialogOpensAndCancels()
     bool seenDialog = false;
     QTimer::singleShot(0, this, [&] {
         const bool open = testing_support::waitForPrinterDialog();
-        auto* dialog = window->findChild<QPrintDialog*>(QStringLiteral("dlgCommonDialog"));
-        seenDialog = open && dialog && dialog->parentWidget() == window.get();
+        auto* dialog = window_->findChild<QPrintDialog*>(QStringLiteral("dlgCommonDialog"));
+        seenDialog = open && dialog && dialog->parentWidget() == window_.get();
         testing_support::cancelPrinterDialog();
     });
     control<QAction>("mnuFilePageSetup")->trigger(); // returns once the dialog has closed
     QVERIFY(seenDialog);
     QVERIFY(!testing_support::printerDialogOpen());
     QCOMPARE(control<QLabel>("LabelHinta")->text(), QStringLiteral("100"));
-    QVERIFY(window->isVisible());
+    QVERIFY(window_->isVisible());
     QVERIFY(!unloaded());
 }
 
@@ -289,7 +289,7 @@ void tst_MainCommands::oneTick()
     QCOMPARE(counter()->text(), QStringLiteral("797"));
     QVERIFY(timer()->isActive());
     QCOMPARE(timer()->interval(), 1000);
-    window->millennium_Timer();
+    window_->millennium_Timer();
     QCOMPARE(counter()->text(), QStringLiteral("796"));
     QVERIFY(!unloaded());
 }
@@ -300,16 +300,16 @@ void tst_MainCommands::stockRunsOutAfter797Ticks()
     QString shownWhileUp;
     messages.onShow = [&] { shownWhileUp = counter()->text(); };
     for (int i = 0; i < 796; ++i)
-        window->millennium_Timer();
+        window_->millennium_Timer();
     QCOMPARE(counter()->text(), QStringLiteral("1"));
     QVERIFY(messages.seen.isEmpty());
-    window->millennium_Timer();
+    window_->millennium_Timer();
     QCOMPARE(messages.seen.size(), 1);
     QCOMPARE(messages.seen[0].text, kOutOfStock);
     QCOMPARE(messages.seen[0].title, QStringLiteral("Vilkotti Automation"));
     QCOMPARE(shownWhileUp, QStringLiteral("0"));
     QVERIFY(unloaded());
-    QVERIFY(window->isHidden());
+    QVERIFY(window_->isHidden());
     QVERIFY(!timer()->isActive());
 }
 
@@ -363,7 +363,7 @@ void tst_MainCommands::zeroWhileTheQuantityMessageIsUp()
     QCOMPARE(answerer.seen.size(), 2);
     QCOMPARE(answerer.seen[1].text, kOutOfStock);
     QVERIFY(unloaded());
-    QVERIFY(window->isHidden());
+    QVERIFY(window_->isHidden());
     QVERIFY(!quantityBox || !quantityBox->isVisible());
 }
 
@@ -388,7 +388,7 @@ void tst_MainCommands::zeroWhileThePrinterDialogIsOpen()
 void tst_MainCommands::zeroWhileAnotherWindowIsModal()
 {
     MessageBoxAnswerer answerer;
-    QPointer<QDialog> other = new QDialog(window.get());
+    QPointer<QDialog> other = new QDialog(window_.get());
     other->setAttribute(Qt::WA_DeleteOnClose, false);
     toolkit::LoadedWindows::add(other);
     QTimer::singleShot(0, this, [&] {
@@ -418,13 +418,13 @@ void tst_MainCommands::exitCloseBoxAndCountdownAllUnload()
         openFileMenu();
         QTest::keyClick(control<QMenu>("mnuFile"), Qt::Key_X);
     } else if (how == QLatin1String("close")) {
-        window->close();
+        window_->close();
     } else {
         setStockTo(1);
-        window->millennium_Timer();
+        window_->millennium_Timer();
     }
     QTRY_VERIFY(unloaded());
-    QVERIFY(window->isHidden());
+    QVERIFY(window_->isHidden());
     QVERIFY(!timer()->isActive());
     QVERIFY(!control<QTimer>("sbStatusBar_clock")->isActive());
     QCOMPARE(toolkit::LoadedWindows::count(), 0);
@@ -445,26 +445,26 @@ void tst_MainCommands::otherLoadedWindowsGoFirst()
     } recorder;
     recorder.order = &unloadOrder;
 
-    QDialog first(window.get());
-    QDialog second(window.get());
+    QDialog first(window_.get());
+    QDialog second(window_.get());
     first.setObjectName(QStringLiteral("first"));
     second.setObjectName(QStringLiteral("second"));
-    window->setObjectName(QStringLiteral("frmMain"));
+    window_->setObjectName(QStringLiteral("frmMain"));
     for (QWidget* w : {static_cast<QWidget*>(&first), static_cast<QWidget*>(&second)}) {
         toolkit::LoadedWindows::add(w);
         w->show();
         w->installEventFilter(&recorder);
     }
-    window->installEventFilter(&recorder);
+    window_->installEventFilter(&recorder);
     QCOMPARE(toolkit::LoadedWindows::count(), 3);
-    QCOMPARE(toolkit::LoadedWindows::at(0), window.get());
+    QCOMPARE(toolkit::LoadedWindows::at(0), window_.get());
 
-    window->close();
+    window_->close();
     QCOMPARE(unloadOrder,
         (QStringList {
             QStringLiteral("second"), QStringLiteral("first"), QStringLiteral("frmMain")}));
     QCOMPARE(toolkit::LoadedWindows::count(), 0);
-    window->removeEventFilter(&recorder);
+    window_->removeEventFilter(&recorder);
 }
 
 QTEST_MAIN(tst_MainCommands)

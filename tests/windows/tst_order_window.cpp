@@ -28,6 +28,7 @@ private slots:
     void cleanup();
 
     void firstDisplay();
+    void sizeListIsThePricingTable();
     void sizeAndExtrasReprice();
     void typingTheQuantity_data();
     void typingTheQuantity();
@@ -48,7 +49,7 @@ private slots:
 private:
     template<typename T> T* control(const char* name)
     {
-        return testing_support::control<T>(window.get(), name);
+        return testing_support::control<T>(window_.get(), name);
     }
     QString total() { return control<QLabel>("LabelHinta")->text(); }
     QLineEdit* quantity() { return control<QLineEdit>("TextMaara"); }
@@ -69,25 +70,25 @@ private:
         }
     }
 
-    std::unique_ptr<frmMain> window;
+    std::unique_ptr<frmMain> window_;
 };
 
 void tst_OrderWindow::init()
 {
-    window = std::make_unique<frmMain>();
-    window->load();
-    QVERIFY(testing_support::showActive(window.get()));
+    window_ = std::make_unique<frmMain>();
+    window_->load();
+    QVERIFY(testing_support::showActive(window_.get()));
 }
 
 void tst_OrderWindow::cleanup()
 {
-    window.reset();
+    window_.reset();
     QVERIFY(testing_support::noVisibleTopLevels());
 }
 
 void tst_OrderWindow::firstDisplay()
 {
-    QCOMPARE(window->windowTitle(), QStringLiteral("Vilkotti sales manager"));
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Vilkotti sales manager"));
     QCOMPARE(control<QComboBox>("ComboTyyppi")->currentText(), QStringLiteral("a small vilkotti"));
     QVERIFY(control<QRadioButton>("OptionLisa1")->isChecked());
     QVERIFY(!control<QRadioButton>("OptionLisa2")->isChecked());
@@ -97,7 +98,7 @@ void tst_OrderWindow::firstDisplay()
     QCOMPARE(total(), QStringLiteral("100"));
     QCOMPARE(QApplication::focusWidget(), control<QComboBox>("ComboTyyppi"));
 
-    const order::OrderState& state = window->orderState();
+    const order::OrderState& state = window_->orderState();
     QCOMPARE(state.TyyppiHinta, 100);
     QCOMPARE(state.Lisa1Hinta, 0);
     QCOMPARE(state.Lisa2Hinta, 0);
@@ -107,6 +108,17 @@ void tst_OrderWindow::firstDisplay()
     QCOMPARE(combo->count(), 4);
     for (int i = 0; i < combo->count(); ++i)
         QCOMPARE(combo->itemData(i).toInt(), i);
+}
+
+// The size names are written twice, in the form and in the pricing table: they must agree.
+void tst_OrderWindow::sizeListIsThePricingTable()
+{
+    auto* combo = control<QComboBox>("ComboTyyppi");
+    QVERIFY(order::sizeItemText(combo->count()).empty());
+    for (int i = 0; i < combo->count(); ++i) {
+        const std::string_view text = order::sizeItemText(i);
+        QCOMPARE(combo->itemText(i), QString::fromUtf8(text.data(), qsizetype(text.size())));
+    }
 }
 
 void tst_OrderWindow::sizeAndExtrasReprice()
@@ -177,7 +189,7 @@ void tst_OrderWindow::emptyThenLetterResetsToOne()
     QCOMPARE(messages.seen[0].title, QStringLiteral("Vilkotti Automation"));
     QCOMPARE(quantity()->text(), QStringLiteral("1"));
     QCOMPARE(total(), QStringLiteral("200"));
-    QCOMPARE(window->orderState().Maara, 1);
+    QCOMPARE(window_->orderState().Maara, 1);
 }
 
 void tst_OrderWindow::rejectedQuantityShowsARealMessageBox()
@@ -208,11 +220,11 @@ void tst_OrderWindow::overflowShowsOverflowUntilATotalCanBeShown()
     QCOMPARE(total(), QStringLiteral("32450"));
     typeQuantity(QStringLiteral("\b\b60"));
     QCOMPARE(total(), QStringLiteral("Overflow"));
-    QCOMPARE(window->orderState().Maara, 60); // the field keeps its new value
+    QCOMPARE(window_->orderState().Maara, 60); // the field keeps its new value
 
     control<QCheckBox>("CheckLisa2")->setChecked(false); // 450 x 60 fits again
     QCOMPARE(total(), QStringLiteral("27000"));
-    QCOMPARE(window->orderState().Lisa2Hinta, 0);
+    QCOMPARE(window_->orderState().Lisa2Hinta, 0);
     QVERIFY(messages.seen.isEmpty());
 }
 
@@ -229,7 +241,7 @@ void tst_OrderWindow::quantityOutside16BitsKeepsOverflowUntilOneFits()
     QCOMPARE(total(), QStringLiteral("Overflow"));
     control<QComboBox>("ComboTyyppi")->setCurrentIndex(1);
     QCOMPARE(total(), QStringLiteral("Overflow"));
-    const order::OrderState& state = window->orderState();
+    const order::OrderState& state = window_->orderState();
     QCOMPARE(state.Maara, 2);
     QCOMPARE(state.TyyppiHinta, 200); // the choices themselves still count
     QCOMPARE(state.Lisa1Hinta, 50);
@@ -263,7 +275,7 @@ void tst_OrderWindow::choicesThatDoNotPrice()
     QTest::keyClicks(control<QPlainTextEdit>("TextTilaaja"), QStringLiteral("Matti 12"));
     QTest::mouseClick(control<QLabel>("PictureEsi"), Qt::LeftButton);
     QCOMPARE(total(), QStringLiteral("100"));
-    QCOMPARE(window->orderState().TyyppiHinta, 100);
+    QCOMPARE(window_->orderState().TyyppiHinta, 100);
     QVERIFY(messages.seen.isEmpty());
 }
 
@@ -311,7 +323,7 @@ void tst_OrderWindow::freeTextInTheSizeBoxIsNoChoice()
     QCOMPARE(chosen.count(), 0);
     QCOMPARE(combo->currentIndex(), 3);
     QCOMPARE(total(), QStringLiteral("400"));
-    QCOMPARE(window->orderState().TyyppiHinta, 400);
+    QCOMPARE(window_->orderState().TyyppiHinta, 400);
     QCOMPARE(combo->lineEdit()->text(), typed);
     QCOMPARE(combo->count(), 4); // nothing was added to the list
 }

@@ -21,10 +21,10 @@ void setUpTestApplication()
 }
 
 MessageBoxAnswerer::MessageBoxAnswerer(Inspect inspect)
-    : inspect(std::move(inspect))
+    : inspect_(std::move(inspect))
 {
-    connect(&timer, &QTimer::timeout, this, &MessageBoxAnswerer::poll);
-    timer.start(10);
+    connect(&timer_, &QTimer::timeout, this, &MessageBoxAnswerer::poll);
+    timer_.start(10);
 }
 
 void MessageBoxAnswerer::poll()
@@ -32,11 +32,11 @@ void MessageBoxAnswerer::poll()
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible())
         return;
-    if (known.contains(box))
+    if (known_.contains(box))
         return; // answered already, or left up on purpose for its owner to close
-    known.append(box);
+    known_.append(box);
     seen.append({box->windowTitle(), box->text(), int(box->buttons().size())});
-    if (inspect && !inspect(box))
+    if (inspect_ && !inspect_(box))
         return;
     QTest::keyClick(box, Qt::Key_Return);
 }

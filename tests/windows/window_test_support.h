@@ -45,9 +45,9 @@ public:
 
 private:
     void poll();
-    QTimer timer;
-    Inspect inspect;
-    QList<QPointer<QMessageBox>> known;
+    QTimer timer_;
+    Inspect inspect_;
+    QList<QPointer<QMessageBox>> known_;
 };
 
 // Records messages instead of showing them; installed for its lifetime.

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "about/program_start.h"
-#include "about/registry.h"
+#include "about/sysinfo/program_start.h"
+#include "about/sysinfo/registry.h"
 
 namespace about {
 

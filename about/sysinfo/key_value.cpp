@@ -1,5 +1,5 @@
 // Reads a registry value into a 1024-byte buffer and takes its text.
-#include "about/key_value.h"
+#include "about/sysinfo/key_value.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 // Where there is no Windows registry, the registry is an export file chosen at build time.
-#include "about/registry.h"
-#include "about/registry_file.h"
+#include "about/sysinfo/registry.h"
+#include "about/sysinfo/registry_file.h"
 
 #ifndef VILKOTTI_REGISTRY_FILE
 #error "VILKOTTI_REGISTRY_FILE must name the registry export file"

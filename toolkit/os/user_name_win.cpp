@@ -1,5 +1,5 @@
 // The logged-in user's name on Windows: GetUserNameA, converted from the ANSI code page.
-#include "toolkit/user_name.h"
+#include "toolkit/os/user_name.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // Reads the quantity text: a small scanner for locale-formatted numbers and an exact
 // conversion of their decimal digits to a 16-bit whole number, halves to even.
-#include "order/quantity_text.h"
+#include "order/pricing/quantity_text.h"
 
 #include <algorithm>
 #include <limits>
@@ -35,30 +35,30 @@ class Scanner
 {
 public:
     explicit Scanner(std::string_view text)
-        : m_rest(text)
+        : rest_(text)
     {
     }
 
-    bool atEnd() const { return m_rest.empty(); }
-    bool peekDigit() const { return !m_rest.empty() && isDigit(m_rest.front()); }
+    bool atEnd() const { return rest_.empty(); }
+    bool peekDigit() const { return !rest_.empty() && isDigit(rest_.front()); }
     char takeChar()
     {
-        const char c = m_rest.front();
-        m_rest.remove_prefix(1);
+        const char c = rest_.front();
+        rest_.remove_prefix(1);
         return c;
     }
     // Consumes token when the text continues with it; an empty token never matches.
     bool take(std::string_view token)
     {
-        if (token.empty() || !m_rest.starts_with(token))
+        if (token.empty() || !rest_.starts_with(token))
             return false;
-        m_rest.remove_prefix(token.size());
+        rest_.remove_prefix(token.size());
         return true;
     }
-    bool peek(std::string_view token) const { return !token.empty() && m_rest.starts_with(token); }
+    bool peek(std::string_view token) const { return !token.empty() && rest_.starts_with(token); }
 
 private:
-    std::string_view m_rest;
+    std::string_view rest_;
 };
 
 std::string_view trimWhiteSpace(std::string_view text)

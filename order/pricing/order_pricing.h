@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "order/quantity_text.h"
+#include "order/pricing/quantity_text.h"
 
 namespace order {
 

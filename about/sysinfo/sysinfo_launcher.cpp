@@ -1,9 +1,9 @@
 // The two registry lookups for the System Information tool, in their fixed order.
-#include "about/sysinfo_launcher.h"
+#include "about/sysinfo/sysinfo_launcher.h"
 
 #include <string>
 
-#include "about/key_value.h"
+#include "about/sysinfo/key_value.h"
 
 namespace about {
 

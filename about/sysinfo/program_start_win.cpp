@@ -1,5 +1,5 @@
 // The file test and the program start on Windows: GetFileAttributesA and CreateProcessA.
-#include "about/program_start.h"
+#include "about/sysinfo/program_start.h"
 
 #include <string_view>
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "about/registry.h"
+#include "about/sysinfo/registry.h"
 
 namespace about {
 

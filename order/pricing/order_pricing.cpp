@@ -1,6 +1,6 @@
 // The order's price tables, the operations that change its fields and the total,
 // all in checked signed 16-bit arithmetic.
-#include "order/order_pricing.h"
+#include "order/pricing/order_pricing.h"
 
 #include <array>
 #include <limits>

@@ -1,5 +1,5 @@
 // The Windows registry, read through RegOpenKeyExA, RegQueryValueExA and RegCloseKey.
-#include "about/registry.h"
+#include "about/sysinfo/registry.h"
 
 // NOMINMAX and WIN32_LEAN_AND_MEAN come from the build (libstdc++ defines the first too).
 #include <windows.h>

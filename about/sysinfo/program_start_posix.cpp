@@ -1,5 +1,5 @@
 // The file test and the program start on POSIX systems: stat and posix_spawn.
-#include "about/program_start.h"
+#include "about/sysinfo/program_start.h"
 
 #include <algorithm>
 #include <cerrno>

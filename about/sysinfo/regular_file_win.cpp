@@ -1,6 +1,6 @@
 // Reading a regular file on Windows: CreateFileW, which opens no folder, then GetFileType on the
 // handle, so that a pipe, a console or another device is refused before anything is read.
-#include "about/regular_file.h"
+#include "about/sysinfo/regular_file.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "about/registry.h"
+#include "about/sysinfo/registry.h"
 
 namespace about {
 

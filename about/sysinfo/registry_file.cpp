@@ -1,12 +1,12 @@
 // Reads a registry export file into memory and answers the registry calls from it.
-#include "about/registry_file.h"
+#include "about/sysinfo/registry_file.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
 
-#include "about/regular_file.h"
+#include "about/sysinfo/regular_file.h"
 
 namespace about {
 namespace {

@@ -1,6 +1,6 @@
 // Reading a regular file on POSIX systems: stat first, so that no device is opened at all, then
 // open(2) with O_NONBLOCK (a FIFO put there meanwhile cannot block) and fstat on the descriptor.
-#include "about/regular_file.h"
+#include "about/sysinfo/regular_file.h"
 
 #include <algorithm>
 #include <cerrno>

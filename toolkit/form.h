@@ -1,0 +1,47 @@
+// The set-up every window of the program shares: a fixed-size frame with a title, a system
+// menu and a close box; the classic window font; and a place among the loaded windows from
+// load() until the window goes.
+#pragma once
+
+#include "toolkit/application.h"
+#include "toolkit/loaded_windows.h"
+
+#include <QDialog>
+#include <QWidget>
+
+#include <type_traits>
+
+namespace toolkit {
+
+// Window is QDialog or QMainWindow; the window class derives from Form<Window> and gives its
+// load handler.
+template<class Window> class Form : public Window
+{
+public:
+    Q_DISABLE_COPY_MOVE(Form)
+    ~Form() override { LoadedWindows::remove(this); }
+
+    // Adds the window to the loaded windows and runs its load handler.
+    void load()
+    {
+        LoadedWindows::add(this);
+        Form_Load();
+    }
+
+protected:
+    explicit Form(QWidget* parent)
+        : Window(parent,
+            kind | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                | Qt::WindowCloseButtonHint)
+    {
+        this->setFont(formFont());
+    }
+
+    virtual void Form_Load() = 0;
+
+private:
+    static constexpr Qt::WindowType kind
+        = std::is_base_of_v<QDialog, Window> ? Qt::Dialog : Qt::Window;
+};
+
+} // namespace toolkit
