@@ -2,6 +2,8 @@
 // ReadConsoleW), or the first line of a pipe or file (ReadFile, one byte at a time).
 #include "startup/os/secret_input.h"
 
+#include "startup/os/windows_text.h"
+
 // NOMINMAX and WIN32_LEAN_AND_MEAN come from the build (libstdc++ defines the first too).
 #include <windows.h>
 
@@ -11,29 +13,6 @@
 
 namespace password_os {
 namespace {
-
-std::string systemText(DWORD code)
-{
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string message;
-    if (length > 0) {
-        const int bytes
-            = WideCharToMultiByte(CP_UTF8, 0, text, int(length), nullptr, 0, nullptr, nullptr);
-        message.resize(std::size_t(bytes > 0 ? bytes : 0));
-        if (bytes > 0)
-            WideCharToMultiByte(
-                CP_UTF8, 0, text, int(length), message.data(), bytes, nullptr, nullptr);
-    }
-    LocalFree(text);
-    while (!message.empty()
-        && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '
-            || message.back() == '.'))
-        message.pop_back();
-    return message.empty() ? "error " + std::to_string(code) : message;
-}
 
 HANDLE standardInput()
 {

@@ -4,6 +4,7 @@
 // tst_password_root.cpp; the plain C++ side has tst_password_os.cpp.
 #include "startup/os/system_setting.h"
 #include "startup/password_setting.h"
+#include "verdict_printing.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -42,22 +43,6 @@
 #endif
 
 using password::Verdict;
-Q_DECLARE_METATYPE(password::Verdict)
-
-namespace password {
-char* toString(const Verdict& verdict)
-{
-    switch (verdict) {
-    case Verdict::Correct:
-        return qstrdup("Correct");
-    case Verdict::Wrong:
-        return qstrdup("Wrong");
-    case Verdict::SettingDamaged:
-        return qstrdup("SettingDamaged");
-    }
-    return qstrdup("?");
-}
-} // namespace password
 
 namespace {
 

@@ -4,6 +4,7 @@
 // over the machine's own settings folder besides: no case can touch the real /etc. Without
 // root, or when the namespace cannot be made, every test fails; none is skipped.
 #include "startup/password_setting.h"
+#include "verdict_printing.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,22 +35,6 @@
 #include <unistd.h>
 
 using password::Verdict;
-Q_DECLARE_METATYPE(password::Verdict)
-
-namespace password {
-char* toString(const Verdict& verdict)
-{
-    switch (verdict) {
-    case Verdict::Correct:
-        return qstrdup("Correct");
-    case Verdict::Wrong:
-        return qstrdup("Wrong");
-    case Verdict::SettingDamaged:
-        return qstrdup("SettingDamaged");
-    }
-    return qstrdup("?");
-}
-} // namespace password
 
 namespace {
 

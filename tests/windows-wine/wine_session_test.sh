@@ -53,6 +53,24 @@ back_to() {
 }
 registry() { wine reg "$@" >/dev/null 2>&1; }
 
+# Waits for a message box, optionally keeps a screenshot of it, and dismisses it with Enter.
+dismiss_box() {
+  local box
+  box=$(wait_window "$1")
+  [ -z "${2:-}" ] || screenshot "$box" "$2"
+  focus_window "$box"
+  xdotool key Return
+  sleep 0.5
+}
+# File > Exit from the order window; the program must then end by itself.
+exit_by_menu() {
+  focus_window "$main"
+  xdotool key alt+f
+  sleep 0.3
+  xdotool key x
+  expect_exit 0
+}
+
 sign_in() {
   login=$(wait_window "Login to Vilkotti sales manager")
   focus_window "$login"
@@ -69,11 +87,7 @@ case "$style" in *owner=1*) ;; *) fail "the sign-in dialog has no owner, so it g
 case "$style" in *appwindow=0*minimizebox=0*maximizebox=0*sizebox=0*) ;; *) fail "sign-in styles: $style" ;; esac
 screenshot "$login" wine-login
 sign_in wrong
-box=$(wait_window "Login")
-screenshot "$box" wine-login-wrong-password
-focus_window "$box"
-xdotool key Return
-sleep 0.5
+dismiss_box "Login" wine-login-wrong-password
 focus_window "$login"
 xdotool type --delay 30 "v" # the wrong text is selected, so this replaces it
 xdotool key Return
@@ -108,10 +122,7 @@ xdotool mousemove --window "$main" 160 325 click 1 key End
 xdotool type --delay 30 "3"
 changes_from small thirteen || fail "quantity 13 left the total at 100"
 xdotool type --delay 30 "x"
-box=$(wait_window "Vilkotti Automation")
-screenshot "$box" wine-rejected-quantity
-focus_window "$box"
-xdotool key Return
+dismiss_box "Vilkotti Automation" wine-rejected-quantity
 back_to small reset || fail "after the rejected quantity the total is not the one for 1"
 echo "ok - a rejected quantity shows its message and resets the quantity to 1"
 
@@ -127,11 +138,7 @@ style=$(probe "About Vivevavizadivivi")
 case "$style" in *owner=1*minimizebox=0*maximizebox=0*) ;; *) fail "About styles: $style" ;; esac
 
 xdotool key alt+s # neither registry place is set in a fresh prefix
-box=$(wait_window "Vilkotti Automation")
-screenshot "$box" wine-sysinfo-unavailable
-focus_window "$box"
-xdotool key Return
-sleep 0.3
+dismiss_box "Vilkotti Automation" wine-sysinfo-unavailable
 echo "ok - with neither registry place, System Information is unavailable"
 
 sysinfo_starts() {
@@ -158,20 +165,13 @@ focus_window "$about"
 xdotool key Return
 sleep 0.5
 xdotool search --onlyvisible --name "^About Vivevavizadivivi\$" >/dev/null && fail "Enter left the About box open"
-focus_window "$main"
-xdotool key alt+f
-sleep 0.3
-xdotool key x
-expect_exit 0
+exit_by_menu
 echo "ok - File > Exit ends the program"
 
 # --- The countdown reaching zero (shortened), then the program ends ---------------------------
 VILKOTTI_COUNTDOWN_INTERVAL_MS=10 wine "$program" & app_pid=$!
 sign_in v
-box=$(wait_window "Vilkotti Automation")
-screenshot "$box" wine-out-of-stock
-focus_window "$box"
-xdotool key Return
+dismiss_box "Vilkotti Automation" wine-out-of-stock
 expect_exit 0
 echo "ok - the stock runs out, the message is shown and the program ends"
 
@@ -181,17 +181,10 @@ wine reg query 'HKLM\SOFTWARE\vilkotti\vilkotti\login' 2>/dev/null | grep -q 'ar
   || fail "no Argon2id hash in HKEY_LOCAL_MACHINE after vilkotti-passwd.exe"
 wine "$program" & app_pid=$!
 sign_in v
-box=$(wait_window "Login")
-focus_window "$box"
-xdotool key Return
-sleep 0.5
+dismiss_box "Login"
 focus_window "$login"
 xdotool type --delay 30 "new secret"
 xdotool key Return
 main=$(wait_window "Vilkotti sales manager")
-focus_window "$main"
-xdotool key alt+f
-sleep 0.3
-xdotool key x
-expect_exit 0
+exit_by_menu
 echo "ok - vilkotti-passwd.exe sets the password in HKEY_LOCAL_MACHINE: v is refused, the new one works"

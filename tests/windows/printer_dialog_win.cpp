@@ -3,6 +3,8 @@
 // delivering the toolkit's timers.
 #include "printer_dialog.h"
 
+#include "toolkit/native_dialogs.h"
+
 #include <QTest>
 
 #include <windows.h>
@@ -39,8 +41,7 @@ bool waitForPrinterDialog()
 
 void cancelPrinterDialog()
 {
-    if (HWND dialog = openDialog())
-        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    toolkit::cancelNativeDialogs(); // what its Cancel button and Esc do
 }
 
 bool printerDialogOpen()

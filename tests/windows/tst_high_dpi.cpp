@@ -139,6 +139,27 @@ bool showsPictureSharp(const QImage& grab, const QImage& picture, int ratio, QRe
     return false;
 }
 
+// The smallest rectangle, in device-independent pixels, that holds every pixel of `image`
+// that `isInk` picks; a null rectangle when there is none.
+template<typename IsInk> QRectF inkBounds(const QImage& image, qreal ratio, IsInk isInk)
+{
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (!isInk(line[x]))
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0)
+        return {};
+    return {QPointF(left / ratio, top / ratio), QPointF((right + 1) / ratio, (bottom + 1) / ratio)};
+}
+
 // Where the text's ink lands when it is drawn in its box, laid out as the control does, with
 // nothing to clip it: rasterised at the screen's ratio, so that hinting has its say.
 QRectF inkOf(const QFont& font, const TextBox& shown, qreal ratio)
@@ -155,23 +176,8 @@ QRectF inkOf(const QFont& font, const TextBox& shown, qreal ratio)
         QRectF(QPointF(pad, pad), shown.box.size()), shown.flags | Qt::TextDontClip, shown.text);
     painter.end();
 
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) == 0)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    if (right < 0)
-        return {};
-    const QRectF ink(
-        QPointF(left / ratio, top / ratio), QPointF((right + 1) / ratio, (bottom + 1) / ratio));
-    return ink.translated(shown.box.topLeft() - QPointF(pad, pad));
+    const QRectF ink = inkBounds(image, ratio, [](QRgb pixel) { return qAlpha(pixel) != 0; });
+    return ink.isNull() ? ink : ink.translated(shown.box.topLeft() - QPointF(pad, pad));
 }
 
 // The rows and columns where a grabbed widget shows anything but its background, in
@@ -181,22 +187,8 @@ QRectF inkOfGrab(QWidget* widget)
     const QPixmap pixmap = widget->grab();
     const QImage image = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
     const QRgb background = widget->palette().color(widget->backgroundRole()).rgb();
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (line[x] == background)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    if (right < 0)
-        return {};
-    const qreal ratio = pixmap.devicePixelRatio();
-    return {QPointF(left / ratio, top / ratio), QPointF((right + 1) / ratio, (bottom + 1) / ratio)};
+    return inkBounds(
+        image, pixmap.devicePixelRatio(), [background](QRgb pixel) { return pixel != background; });
 }
 
 QString rectText(const QRectF& r)
