@@ -183,16 +183,16 @@ bool isNumeric(std::string_view text, const NumberFormat& format)
     return parse(text, format).has_value();
 }
 
-std::variant<std::int16_t, QuantityError> toQuantity(
+vilkotti::Expected<std::int16_t, QuantityError> toQuantity(
     std::string_view text, const NumberFormat& format)
 {
     const auto number = parse(text, format);
     if (!number)
-        return QuantityError::NotNumeric;
+        return vilkotti::Unexpected {QuantityError::NotNumeric};
     const auto rounded = roundHalfEven(*number);
     if (!rounded || *rounded < std::numeric_limits<std::int16_t>::min()
         || *rounded > std::numeric_limits<std::int16_t>::max())
-        return QuantityError::OutOfRange;
+        return vilkotti::Unexpected {QuantityError::OutOfRange};
     return static_cast<std::int16_t>(*rounded);
 }
 
