@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "toolkit/os/blank_trim.h"
+
 namespace order {
 namespace {
 
@@ -61,15 +63,6 @@ private:
     std::string_view rest_;
 };
 
-std::string_view trimWhiteSpace(std::string_view text)
-{
-    while (!text.empty() && isWhiteSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isWhiteSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // An optional sign: the locale's own or ASCII. Returns true when it is a minus.
 bool takeSign(Scanner& in, const NumberFormat& format)
 {
@@ -87,7 +80,7 @@ bool takeSign(Scanner& in, const NumberFormat& format)
 // is e or E, an optional sign and at least one digit.
 std::optional<DecimalNumber> parse(std::string_view text, const NumberFormat& format)
 {
-    Scanner in(trimWhiteSpace(text));
+    Scanner in(vilkotti::trimmed(text, isWhiteSpace));
     // A locale whose group and decimal separators coincide would be ambiguous: no groups.
     const std::string_view group = format.groupSeparator == format.decimalSeparator
         ? std::string_view {}
