@@ -37,18 +37,19 @@ about::RegistryStatus RecordingRegistry::closeKey(Key key)
     return file_.closeKey(key);
 }
 
-about::RegistryStatus ThrowingRegistry::openKey(about::RegistryRoot, const std::string&, Key&)
+about::RegistryStatus ThrowingRegistry::openKey(
+    about::RegistryRoot /*root*/, const std::string& /*path*/, Key& /*key*/)
 {
     throw std::bad_alloc();
 }
 
-about::RegistryStatus ThrowingRegistry::queryValue(
-    Key, const std::string&, std::uint32_t&, unsigned char*, std::uint32_t&)
+about::RegistryStatus ThrowingRegistry::queryValue(Key /*key*/, const std::string& /*name*/,
+    std::uint32_t& /*type*/, unsigned char* /*data*/, std::uint32_t& /*size*/)
 {
     throw std::bad_alloc();
 }
 
-about::RegistryStatus ThrowingRegistry::closeKey(Key)
+about::RegistryStatus ThrowingRegistry::closeKey(Key /*key*/)
 {
     return about::kErrorSuccess;
 }

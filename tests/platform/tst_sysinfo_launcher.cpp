@@ -19,7 +19,6 @@ namespace {
 
 using namespace std::string_literals;
 using about::KeyValueResult;
-using about::Registry;
 using about::RegistryFile;
 using sysinfo_fakes::FakeFiles;
 using sysinfo_fakes::RecordingRegistry;

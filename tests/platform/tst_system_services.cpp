@@ -17,7 +17,6 @@
 #ifndef _WIN32
 #include <cerrno>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #endif
 
@@ -35,6 +34,7 @@ std::string accountNameFromTheSystem()
     return name != nullptr ? name : "";
 #else
     std::string name;
+    // NOLINTNEXTLINE(cert-env33-c): a fixed command, the point being another program's answer
     if (FILE* id = popen("id -un", "r")) {
         char buffer[256];
         while (std::fgets(buffer, sizeof buffer, id) != nullptr)

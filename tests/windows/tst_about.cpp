@@ -159,7 +159,7 @@ void tst_About::enterEscAndCloseBoxUnload()
 
 void tst_About::sysInfoStartsTheToolFromTheFirstLocation()
 {
-    registry_->setSections(section(about::kSysInfoPathKey, "PATH", "C:\\\\Tools\\\\msinfo32.exe"));
+    registry_->setSections(section(about::kSysInfoPathKey, "PATH", R"(C:\\Tools\\msinfo32.exe)"));
     installProgram("C:\\Tools\\msinfo32.exe");
     showDialog();
     RecordingMessages messages;
@@ -173,7 +173,7 @@ void tst_About::sysInfoStartsTheToolFromTheFirstLocation()
 void tst_About::sysInfoUnavailableKeepsTheDialogOpen()
 {
     // The folder is named but holds no program file; then the start itself fails.
-    registry_->setSections(section(about::kSysInfoFolderKey, "MSINFO", "C:\\\\Tools"));
+    registry_->setSections(section(about::kSysInfoFolderKey, "MSINFO", R"(C:\\Tools)"));
     showDialog();
     MessageBoxAnswerer answerer;
     QTest::mouseClick(button("cmdSysInfo"), Qt::LeftButton);

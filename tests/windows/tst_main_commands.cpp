@@ -231,7 +231,7 @@ void tst_MainCommands::statusClockAimsAtTheNextMinute()
     // The panels' timer, started at that time, fires at the minute: a coarse timer may move
     // by 5 %, and a loaded machine may take a while from the start to the reading.
     QStatusBar bar;
-    StatusPanels panels(&bar, [at] { return at; });
+    StatusPanels panels(&bar, [&at] { return at; });
     panels.start();
     auto* clock = bar.findChild<QTimer*>(QStringLiteral("sbStatusBar_clock"));
     QVERIFY(clock);
