@@ -163,7 +163,7 @@ void tst_About::sysInfoStartsTheToolFromTheFirstLocation()
     installProgram("C:\\Tools\\msinfo32.exe");
     showDialog();
     RecordingMessages messages;
-    QTest::keyClick(dialog_.get(), Qt::Key_S, Qt::AltModifier); // an animated click
+    QTest::mouseClick(button("cmdSysInfo"), Qt::LeftButton);
     QTRY_COMPARE(starter_->attempts, std::vector<std::string> {"C:\\Tools\\msinfo32.exe"});
     QVERIFY(messages.seen.isEmpty());
     QVERIFY(dialog_->isVisible());
