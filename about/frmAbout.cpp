@@ -32,12 +32,13 @@ void paintBlackText(QWidget* label)
     label->setPalette(palette);
 }
 
-void paintSolid(QWidget* line, QColor color)
+// A solid background: the box's lines and the picture's frame.
+void paintSolid(QWidget* widget, QColor color)
 {
-    QPalette palette = line->palette();
+    QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, color);
-    line->setPalette(palette);
-    line->setAutoFillBackground(true);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
 }
 
 // Pixel art enlarged by a whole factor without smoothing, so it stays crisp at 200 %.
@@ -70,10 +71,7 @@ frmAbout::frmAbout(QWidget* owner, std::unique_ptr<about::Registry> registry,
 
     ui_->picIcon->setPixmap(
         crispPixmap(QStringLiteral(":/pictures/vilkotti-fruit.xpm"), devicePixelRatioF()));
-    QPalette iconPalette = ui_->picIcon->palette();
-    iconPalette.setColor(QPalette::Window, toolkit::kPictureBackground);
-    ui_->picIcon->setPalette(iconPalette);
-    ui_->picIcon->setAutoFillBackground(true);
+    paintSolid(ui_->picIcon, toolkit::kPictureBackground);
 
     ui_->cmdOK->setFocus();
     connect(ui_->cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);

@@ -26,8 +26,9 @@ namespace {
 
 constexpr int kPrinterImage = 3; // of imlIcons
 
-// One second per vilkotti. The end-to-end tests of the real program shorten it, so that a run
-// reaches zero in seconds; nothing else sets this variable.
+// One second per vilkotti, or the shorter tick (1 to 999 ms) that VILKOTTI_COUNTDOWN_INTERVAL_MS
+// asks for: a supported option (see the README), with which a demonstration, or an end-to-end
+// test of the real program, reaches zero in seconds.
 int countdownInterval()
 {
     bool ok = false;

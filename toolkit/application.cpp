@@ -1,7 +1,6 @@
 // Application-wide set-up shared by the program and its tests.
 #include "toolkit/application.h"
 
-#include "resources/pictures.h"
 #include "toolkit/password_accessibility.h"
 
 #include <QApplication>
@@ -22,7 +21,6 @@ namespace toolkit {
 
 void setUpApplication()
 {
-    loadPictureResources();
     QCoreApplication::setOrganizationName(QStringLiteral("vilkotti"));
     QCoreApplication::setApplicationName(QStringLiteral("vilkotti"));
     QIcon icon(xpmPicture(QStringLiteral(":/pictures/vilkotti.xpm")));

@@ -8,4 +8,8 @@ namespace toolkit {
 // gets back to it. Does nothing where the toolkit draws all dialogs itself.
 void cancelNativeDialogs();
 
+// True while a native dialog of this thread is visible; never where the toolkit draws all
+// dialogs itself.
+bool nativeDialogOpen();
+
 } // namespace toolkit

@@ -5,4 +5,9 @@ namespace toolkit {
 
 void cancelNativeDialogs() { }
 
+bool nativeDialogOpen()
+{
+    return false;
+}
+
 } // namespace toolkit

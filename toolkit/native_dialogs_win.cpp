@@ -9,13 +9,26 @@
 
 namespace {
 
-BOOL CALLBACK cancelIfDialog(HWND window, LPARAM)
+bool isVisibleDialog(HWND window)
 {
     wchar_t className[8] = {};
-    if (IsWindowVisible(window) && GetClassNameW(window, className, 8) > 0
-        && std::wcscmp(className, L"#32770") == 0)
+    return IsWindowVisible(window) && GetClassNameW(window, className, 8) > 0
+        && std::wcscmp(className, L"#32770") == 0;
+}
+
+BOOL CALLBACK cancelIfDialog(HWND window, LPARAM)
+{
+    if (isVisibleDialog(window))
         PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     return TRUE; // every one of them
+}
+
+BOOL CALLBACK stopAtDialog(HWND window, LPARAM found)
+{
+    if (!isVisibleDialog(window))
+        return TRUE;
+    *reinterpret_cast<bool*>(found) = true;
+    return FALSE;
 }
 
 } // namespace
@@ -25,6 +38,13 @@ namespace toolkit {
 void cancelNativeDialogs()
 {
     EnumThreadWindows(GetCurrentThreadId(), cancelIfDialog, 0);
+}
+
+bool nativeDialogOpen()
+{
+    bool found = false;
+    EnumThreadWindows(GetCurrentThreadId(), stopAtDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
 }
 
 } // namespace toolkit

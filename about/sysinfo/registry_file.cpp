@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "about/sysinfo/regular_file.h"
+#include "toolkit/os/blank_trim.h"
 
 namespace about {
 namespace {
@@ -36,20 +37,6 @@ std::string toLower(std::string_view text)
     std::transform(lower.begin(), lower.end(), lower.begin(),
         [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     return lower;
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
 }
 
 std::optional<unsigned> hexDigit(char c)
@@ -205,12 +192,12 @@ std::optional<std::string> takeQuoted(std::string_view& text)
 std::optional<Bytes> parseByteList(std::string_view text)
 {
     Bytes bytes;
-    text = trimmed(text);
+    text = vilkotti::trimmedBlanks(text);
     if (text.empty())
         return bytes;
     while (true) {
         const std::size_t comma = text.find(',');
-        const auto byte = parseHex(trimmed(text.substr(0, comma)), 2);
+        const auto byte = parseHex(vilkotti::trimmedBlanks(text.substr(0, comma)), 2);
         if (!byte)
             return std::nullopt;
         bytes.push_back(static_cast<unsigned char>(*byte));
@@ -239,11 +226,11 @@ public:
         std::string_view line;
         if (!lines_.next(line))
             return {};
-        const std::string_view header = trimmed(line);
+        const std::string_view header = vilkotti::trimmedBlanks(line);
         if (header != kHeaderVersion5 && header != kHeaderVersion4)
             return {};
         while (lines_.next(line))
-            parseLine(trimmed(line));
+            parseLine(vilkotti::trimmedBlanks(line));
         return std::move(keys_);
     }
 
@@ -295,10 +282,10 @@ private:
         } else {
             name = takeQuoted(line);
         }
-        line = trimmed(line);
+        line = vilkotti::trimmedBlanks(line);
         if (!name || !line.starts_with('='))
             return;
-        line = trimmed(line.substr(1));
+        line = vilkotti::trimmedBlanks(line.substr(1));
         if (line == "-") {
             section_->erase(toLower(*name));
             return;
@@ -311,7 +298,7 @@ private:
     {
         if (data.starts_with('"')) {
             auto text = takeQuoted(data);
-            if (!text || !trimmed(data).empty())
+            if (!text || !vilkotti::trimmedBlanks(data).empty())
                 return std::nullopt;
             Bytes bytes(text->begin(), text->end());
             bytes.push_back(0);
@@ -352,7 +339,7 @@ private:
         std::string_view more;
         while (!list.empty() && list.back() == '\\' && lines_.next(more)) {
             list.pop_back();
-            list += trimmed(more);
+            list += vilkotti::trimmedBlanks(more);
         }
         auto bytes = parseByteList(list);
         if (!bytes)

@@ -8,18 +8,8 @@
 namespace order {
 namespace {
 
-struct Size
-{
-    std::string_view itemText;
-    std::int16_t price;
-};
-
-constexpr std::array<Size, kSizeCount> kSizes {{
-    {"a small vilkotti", 100},
-    {"a medium vilkotti", 200},
-    {"a big vilkotti", 300},
-    {"a giant vilkotti", 400},
-}};
+// The unit price of each size, by its position in the size list.
+constexpr std::array<std::int16_t, kSizeCount> kSizePrices {100, 200, 300, 400};
 
 constexpr std::int16_t kExtra1Price = 50;
 constexpr std::int16_t kExtra2Price = 100;
@@ -47,24 +37,18 @@ std::int16_t extraPrice(CheckState state, std::int16_t tickedPrice)
 
 } // namespace
 
-std::string_view sizeItemText(int position)
-{
-    return isSizePosition(position) ? kSizes[static_cast<std::size_t>(position)].itemText
-                                    : std::string_view {};
-}
-
 void initialise(OrderState& order)
 {
     order.Lisa1Hinta = 0;
     order.Lisa2Hinta = 0;
-    order.TyyppiHinta = kSizes[0].price;
+    order.TyyppiHinta = kSizePrices[0];
     order.Maara = 1;
 }
 
 void sizeChosen(OrderState& order, int position)
 {
     if (isSizePosition(position))
-        order.TyyppiHinta = kSizes[static_cast<std::size_t>(position)].price;
+        order.TyyppiHinta = kSizePrices[static_cast<std::size_t>(position)];
 }
 
 void extra1Changed(OrderState& order, CheckState state)
@@ -81,11 +65,11 @@ QuantityOutcome quantityTextChanged(
     OrderState& order, std::string_view text, const NumberFormat& format)
 {
     const auto quantity = toQuantity(text, format);
-    if (const auto* value = std::get_if<std::int16_t>(&quantity)) {
-        order.Maara = *value;
+    if (quantity) {
+        order.Maara = *quantity;
         return QuantityOutcome::Accepted;
     }
-    if (std::get<QuantityError>(quantity) == QuantityError::OutOfRange)
+    if (quantity.error() == QuantityError::OutOfRange)
         return QuantityOutcome::Overflow;
     return text.empty() ? QuantityOutcome::Ignored : QuantityOutcome::Rejected;
 }

@@ -32,9 +32,6 @@ enum class QuantityOutcome {
 
 inline constexpr int kSizeCount = 4;
 
-// Item text of each size, by position in the size list.
-std::string_view sizeItemText(int position);
-
 // Lisa1Hinta, Lisa2Hinta := 0, TyyppiHinta := 100, Maara := 1, in this order.
 void initialise(OrderState& order);
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "toolkit/os/blank_trim.h"
+
 namespace order {
 namespace {
 
@@ -61,15 +63,6 @@ private:
     std::string_view rest_;
 };
 
-std::string_view trimWhiteSpace(std::string_view text)
-{
-    while (!text.empty() && isWhiteSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isWhiteSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // An optional sign: the locale's own or ASCII. Returns true when it is a minus.
 bool takeSign(Scanner& in, const NumberFormat& format)
 {
@@ -87,7 +80,7 @@ bool takeSign(Scanner& in, const NumberFormat& format)
 // is e or E, an optional sign and at least one digit.
 std::optional<DecimalNumber> parse(std::string_view text, const NumberFormat& format)
 {
-    Scanner in(trimWhiteSpace(text));
+    Scanner in(vilkotti::trimmed(text, isWhiteSpace));
     // A locale whose group and decimal separators coincide would be ambiguous: no groups.
     const std::string_view group = format.groupSeparator == format.decimalSeparator
         ? std::string_view {}
@@ -183,16 +176,16 @@ bool isNumeric(std::string_view text, const NumberFormat& format)
     return parse(text, format).has_value();
 }
 
-std::variant<std::int16_t, QuantityError> toQuantity(
+vilkotti::Expected<std::int16_t, QuantityError> toQuantity(
     std::string_view text, const NumberFormat& format)
 {
     const auto number = parse(text, format);
     if (!number)
-        return QuantityError::NotNumeric;
+        return vilkotti::Unexpected {QuantityError::NotNumeric};
     const auto rounded = roundHalfEven(*number);
     if (!rounded || *rounded < std::numeric_limits<std::int16_t>::min()
         || *rounded > std::numeric_limits<std::int16_t>::max())
-        return QuantityError::OutOfRange;
+        return vilkotti::Unexpected {QuantityError::OutOfRange};
     return static_cast<std::int16_t>(*rounded);
 }
 

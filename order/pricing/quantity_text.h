@@ -6,7 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
+
+#include "toolkit/os/expected.h"
 
 namespace order {
 
@@ -28,7 +29,7 @@ enum class QuantityError { NotNumeric, OutOfRange };
 bool isNumeric(std::string_view text, const NumberFormat& format);
 
 // The nearest 16-bit whole number (halves to even), or why there is none.
-std::variant<std::int16_t, QuantityError> toQuantity(
+vilkotti::Expected<std::int16_t, QuantityError> toQuantity(
     std::string_view text, const NumberFormat& format);
 
 } // namespace order

@@ -14,8 +14,17 @@ start_x_session() {
     XDG_CONFIG_HOME="$scratch/home" XDG_CACHE_HOME="$scratch/cache" XDG_DATA_HOME="$scratch/data"
   unset QT_QPA_PLATFORM
   trap stop_x_session EXIT
+  start_xvfb 1024x768x24
+  export DISPLAY=$xvfb_display
+  start_window_manager
+}
+
+# Starts Xvfb on a free display (it names the display on a descriptor: no guessed numbers)
+# with one screen of the given size and depth; sets xvfb_pid and xvfb_display. Its files go
+# to the folder $scratch.
+start_xvfb() {
   exec 7> "$scratch/displayfd"
-  Xvfb -displayfd 7 -noreset -nolisten tcp -screen 0 1024x768x24 >"$scratch/xvfb.log" 2>&1 &
+  Xvfb -displayfd 7 -noreset -nolisten tcp -screen 0 "$1" >"$scratch/xvfb.log" 2>&1 &
   xvfb_pid=$!
   local i
   for i in $(seq 100); do
@@ -23,8 +32,7 @@ start_x_session() {
     sleep 0.05
   done
   [ -s "$scratch/displayfd" ] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-  export DISPLAY=":$(head -n1 "$scratch/displayfd")"
-  start_window_manager
+  xvfb_display=":$(head -n1 "$scratch/displayfd")"
 }
 
 # openbox gives new windows the focus and keeps a modal box in front of its window; it says

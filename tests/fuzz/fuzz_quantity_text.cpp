@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "fuzz_check.h"
 #include "order/pricing/order_pricing.h"
@@ -161,15 +160,15 @@ void checkFormat(std::string_view text, const order::NumberFormat& format)
         FUZZ_CHECK(!order::isNumeric(twoLines, format));
     }
 
-    if (const auto* value = std::get_if<std::int16_t>(&quantity)) {
+    if (quantity) {
         FUZZ_CHECK(numeric);
         FUZZ_CHECK(outcome == order::QuantityOutcome::Accepted);
-        FUZZ_CHECK(state.Maara == *value);
+        FUZZ_CHECK(state.Maara == *quantity);
         const double reference = referenceValue(text, format);
-        const double distance = std::fabs(reference - *value);
+        const double distance = std::fabs(reference - *quantity);
         if (digitCount(text) <= 15) {
             // So few digits convert exactly enough that a half is a half: it goes to even.
-            FUZZ_CHECK(distance < 0.5 || (distance == 0.5 && *value % 2 == 0));
+            FUZZ_CHECK(distance < 0.5 || (distance == 0.5 && *quantity % 2 == 0));
         } else {
             // Nearest whole number; the tolerance covers strtod's rounding of long digit strings.
             FUZZ_CHECK(distance <= 0.5 + 1e-9 * (1 + std::fabs(reference)));
@@ -179,7 +178,7 @@ void checkFormat(std::string_view text, const order::NumberFormat& format)
     }
 
     FUZZ_CHECK(state.Maara == 7);
-    if (std::get<order::QuantityError>(quantity) == order::QuantityError::OutOfRange) {
+    if (quantity.error() == order::QuantityError::OutOfRange) {
         FUZZ_CHECK(numeric);
         FUZZ_CHECK(outcome == order::QuantityOutcome::Overflow);
         const double reference = referenceValue(text, format);

@@ -13,49 +13,16 @@
 #include "about/sysinfo/registry_file.h"
 #include "about/sysinfo/sysinfo_launcher.h"
 #include "platform_test_support.h"
+#include "sysinfo_fakes.h"
 
 namespace {
 
 using namespace std::string_literals;
 using about::KeyValueResult;
-using about::Registry;
 using about::RegistryFile;
-
-// Export text as the registry, recording which keys are opened and that each is closed.
-class RecordingRegistry final : public Registry
-{
-public:
-    explicit RecordingRegistry(const std::string& sections)
-        : file_(RegistryFile::fromText("REGEDIT4\n" + sections))
-    {
-    }
-
-    about::RegistryStatus openKey(
-        about::RegistryRoot root, const std::string& path, Key& key) override
-    {
-        opened.push_back(path);
-        const auto status = file_.openKey(root, path, key);
-        if (status == about::kErrorSuccess)
-            ++openKeys;
-        return status;
-    }
-    about::RegistryStatus queryValue(Key key, const std::string& name, std::uint32_t& type,
-        unsigned char* data, std::uint32_t& size) override
-    {
-        return file_.queryValue(key, name, type, data, size);
-    }
-    about::RegistryStatus closeKey(Key key) override
-    {
-        --openKeys;
-        return file_.closeKey(key);
-    }
-
-    std::vector<std::string> opened;
-    int openKeys = 0;
-
-private:
-    RegistryFile file_;
-};
+using sysinfo_fakes::FakeFiles;
+using sysinfo_fakes::RecordingRegistry;
+using sysinfo_fakes::RecordingStarter;
 
 // --- GetKeyValue ---------------------------------------------------------------------
 
@@ -117,27 +84,6 @@ TEST(GetKeyValue, MissingKeyEmptiesKeyVal)
 }
 
 // --- StartSysInfo --------------------------------------------------------------------
-
-class FakeFiles final : public about::FileTest
-{
-public:
-    bool fileExists(const std::string& path) const override { return files.contains(path); }
-    std::set<std::string> files;
-};
-
-// Starts what exists among `programs`, as a real start fails for a missing file.
-class RecordingStarter final : public about::ProgramStarter
-{
-public:
-    bool startProgram(const std::string& path) override
-    {
-        attempts.push_back(path);
-        return programs.contains(path) && !failing;
-    }
-    std::set<std::string> programs;
-    bool failing = false;
-    std::vector<std::string> attempts;
-};
 
 const std::string kFirstKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
 const std::string kSecondKey = "SOFTWARE\\Microsoft\\Shared Tools Location";

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -14,9 +16,7 @@
 
 #ifndef _WIN32
 #include <cerrno>
-#include <pwd.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #endif
 
@@ -25,16 +25,34 @@ namespace {
 namespace fs = std::filesystem;
 using platform_test::ScratchFolder;
 
+// The account name as another program tells it: `id -un` (POSIX), or the USERNAME that
+// Windows sets for the session.
+std::string accountNameFromTheSystem()
+{
+#ifdef _WIN32
+    const char* name = std::getenv("USERNAME");
+    return name != nullptr ? name : "";
+#else
+    std::string name;
+    // NOLINTNEXTLINE(cert-env33-c): a fixed command, the point being another program's answer
+    if (FILE* id = popen("id -un", "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, id) != nullptr)
+            name += buffer;
+        pclose(id);
+    }
+    if (!name.empty() && name.back() == '\n')
+        name.pop_back();
+    return name;
+#endif
+}
+
 TEST(LoggedInUserName, IsTheAccountName)
 {
+    const std::string expected = accountNameFromTheSystem();
+    ASSERT_FALSE(expected.empty()) << "the system named no account";
     const std::string name = toolkit::loggedInUserName();
-#ifdef _WIN32
-    EXPECT_FALSE(name.empty());
-#else
-    const passwd* account = getpwuid(geteuid());
-    ASSERT_NE(account, nullptr);
-    EXPECT_EQ(name, account->pw_name);
-#endif
+    EXPECT_EQ(name, expected);
     EXPECT_EQ(name.find('\0'), std::string::npos) << "the terminator was kept";
 }
 

@@ -17,6 +17,24 @@ using order::OrderState;
 using order::QuantityError;
 using order::QuantityOutcome;
 
+} // namespace
+
+namespace vilkotti {
+
+// Test failures show the value or the error, not the object's bytes.
+void PrintTo(const Expected<std::int16_t, order::QuantityError>& quantity, std::ostream* out)
+{
+    if (quantity)
+        *out << *quantity;
+    else
+        *out << (quantity.error() == order::QuantityError::OutOfRange ? "OutOfRange"
+                                                                      : "NotNumeric");
+}
+
+} // namespace vilkotti
+
+namespace {
+
 const NumberFormat kEnglish {".", ",", "-", "+"};
 const NumberFormat kGerman {",", ".", "-", "+"};
 // French groups with a narrow no-break space, Finnish with a no-break space and writes
@@ -89,12 +107,13 @@ struct ConversionCase
 {
     std::string text;
     const NumberFormat* format;
-    std::variant<std::int16_t, QuantityError> expected;
+    vilkotti::Expected<std::int16_t, QuantityError> expected;
 };
 
 TEST(QuantityText, ConvertsToNearestWholeNumberHalvesToEven)
 {
-    constexpr auto kOut = QuantityError::OutOfRange;
+    const vilkotti::Unexpected kOut {QuantityError::OutOfRange};
+    const vilkotti::Unexpected kNotNumeric {QuantityError::NotNumeric};
     const std::vector<ConversionCase> cases {
         {"2.5", &kEnglish, std::int16_t {2}},
         {"3.5", &kEnglish, std::int16_t {4}},
@@ -118,16 +137,16 @@ TEST(QuantityText, ConvertsToNearestWholeNumberHalvesToEven)
         {" 00012 ", &kEnglish, std::int16_t {12}},
         {"1,000", &kEnglish, std::int16_t {1000}},
         {"32,767.4", &kEnglish, std::int16_t {32767}},
-        {"32,768", &kEnglish, QuantityError::OutOfRange},
-        {"2,5", &kEnglish, QuantityError::NotNumeric},
+        {"32,768", &kEnglish, kOut},
+        {"2,5", &kEnglish, kNotNumeric},
         {"\t12\r\n", &kEnglish, std::int16_t {12}},
-        {"12\n13", &kEnglish, QuantityError::NotNumeric},
+        {"12\n13", &kEnglish, kNotNumeric},
         // Comma-decimal locales.
         {"2,5", &kGerman, std::int16_t {2}},
         {"3,5", &kGerman, std::int16_t {4}},
         {"1.000", &kGerman, std::int16_t {1000}},
         {"12.345", &kGerman, std::int16_t {12345}},
-        {"2.5", &kGerman, QuantityError::NotNumeric}, // no group of three: no silent 25
+        {"2.5", &kGerman, kNotNumeric}, // no group of three: no silent 25
         {"1\u202F234,5", &kFrench, std::int16_t {1234}},
         {"\u22123,5", &kFinnish, std::int16_t {-4}},
         // The 16-bit limits, rounding first.
@@ -157,9 +176,9 @@ TEST(QuantityText, ConvertsToNearestWholeNumberHalvesToEven)
         {"0.5" + std::string(100000, '0') + "1", &kEnglish, std::int16_t {1}},
         {"2.5" + std::string(100000, '0'), &kEnglish, std::int16_t {2}},
         // Not numbers.
-        {"", &kEnglish, QuantityError::NotNumeric},
-        {"abc", &kEnglish, QuantityError::NotNumeric},
-        {"1e", &kEnglish, QuantityError::NotNumeric},
+        {"", &kEnglish, kNotNumeric},
+        {"abc", &kEnglish, kNotNumeric},
+        {"1e", &kEnglish, kNotNumeric},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("text \"" + c.text.substr(0, 40) + "\"");
@@ -268,16 +287,6 @@ TEST_F(Order, SizesAndExtras)
     order::extra1Changed(state, CheckState::Checked);
     order::extra1Changed(state, CheckState::Unchecked);
     EXPECT_EQ(state.Lisa1Hinta, 0);
-}
-
-TEST(SizeList, ItemTexts)
-{
-    EXPECT_EQ(order::sizeItemText(0), "a small vilkotti");
-    EXPECT_EQ(order::sizeItemText(1), "a medium vilkotti");
-    EXPECT_EQ(order::sizeItemText(2), "a big vilkotti");
-    EXPECT_EQ(order::sizeItemText(3), "a giant vilkotti");
-    EXPECT_EQ(order::sizeItemText(-1), "");
-    EXPECT_EQ(order::sizeItemText(4), "");
 }
 
 TEST(Total, ChecksEveryStepFor16BitOverflow)

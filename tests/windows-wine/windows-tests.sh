@@ -9,11 +9,9 @@ set -euo pipefail
 source_dir=$(cd "${1:?usage: windows-tests.sh <source-dir>}" && pwd)
 cd "$source_dir"
 . tests/windows-wine/wine-env.sh
+. tests/e2e/x_session.sh
 
-toolchain=$(tools/windows-toolchain.sh | tail -n 1)
-export VILKOTTI_WINDOWS_TOOLCHAIN=$toolchain
-cmake --preset windows >/dev/null
-cmake --build --preset windows
+tools/windows-build.sh
 build=$source_dir/build/windows
 
 # A private display for the tests that open windows. Its window manager gives new windows the
@@ -29,17 +27,9 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-exec 7>"$scratch/displayfd"
-Xvfb -displayfd 7 -noreset -nolisten tcp -screen 0 1280x1024x24 >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$scratch/displayfd" ] && break
-  sleep 0.05
-done
-[ -s "$scratch/displayfd" ] || { echo "Xvfb did not start: $(cat "$scratch/xvfb.log")" >&2; exit 1; }
-export VILKOTTI_WINE_DISPLAY=":$(head -n1 "$scratch/displayfd")"
-DISPLAY=$VILKOTTI_WINE_DISPLAY openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
-wm_pid=$!
+start_xvfb 1280x1024x24
+export VILKOTTI_WINE_DISPLAY=$xvfb_display
+openbox_config='' DISPLAY=$VILKOTTI_WINE_DISPLAY start_window_manager
 
 # Fresh prefixes every run, so that nothing an earlier run left in a registry counts: one for
 # the tests, with a default printer as a Windows machine has; a copy for the tests that write

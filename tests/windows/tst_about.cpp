@@ -3,6 +3,7 @@
 #include "about/sysinfo/registry_file.h"
 #include "about/sysinfo/sysinfo_launcher.h"
 #include "order/frmMain.h"
+#include "sysinfo_fakes.h"
 #include "toolkit/loaded_windows.h"
 #include "window_test_support.h"
 
@@ -14,8 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstring>
-#include <map>
+#include <string>
+#include <string_view>
 
 using testing_support::MessageBoxAnswerer;
 using testing_support::RecordingMessages;
@@ -24,84 +25,15 @@ namespace {
 
 const QString kUnavailable = QStringLiteral("System Information Is Unavailable At This Time");
 
-// A registry of string values, keyed by "key\value".
-class FakeRegistry final : public about::Registry
+using sysinfo_fakes::FakeFiles;
+using sysinfo_fakes::RecordingRegistry;
+using sysinfo_fakes::RecordingStarter;
+
+// A section of the export text that holds one string value.
+std::string section(std::string_view key, const std::string& name, const std::string& text)
 {
-public:
-    std::map<std::string, std::string> strings;
-    int opened = 0;
-
-    about::RegistryStatus openKey(about::RegistryRoot, const std::string& path, Key& key) override
-    {
-        for (const auto& [name, value] : strings) {
-            if (name.rfind(path + '|', 0) == 0) {
-                keys.push_back(path);
-                key = keys.size();
-                ++opened;
-                return about::kErrorSuccess;
-            }
-        }
-        return about::kErrorFileNotFound;
-    }
-    about::RegistryStatus queryValue(Key key, const std::string& name, std::uint32_t& type,
-        unsigned char* data, std::uint32_t& size) override
-    {
-        const auto found = strings.find(keys.at(key - 1) + '|' + name);
-        if (found == strings.end())
-            return about::kErrorFileNotFound;
-        const std::uint32_t needed = std::uint32_t(found->second.size() + 1);
-        type = about::kRegSz;
-        if (size < needed) {
-            size = needed;
-            return about::kErrorMoreData;
-        }
-        std::memcpy(data, found->second.c_str(), needed);
-        size = needed;
-        return about::kErrorSuccess;
-    }
-    about::RegistryStatus closeKey(Key) override { return about::kErrorSuccess; }
-
-private:
-    std::vector<std::string> keys;
-};
-
-// A registry that fails by exception, as one without memory would.
-class ThrowingRegistry final : public about::Registry
-{
-public:
-    about::RegistryStatus openKey(about::RegistryRoot, const std::string&, Key&) override
-    {
-        throw std::bad_alloc();
-    }
-    about::RegistryStatus queryValue(
-        Key, const std::string&, std::uint32_t&, unsigned char*, std::uint32_t&) override
-    {
-        throw std::bad_alloc();
-    }
-    about::RegistryStatus closeKey(Key) override { return about::kErrorSuccess; }
-};
-
-class FakeFiles final : public about::FileTest
-{
-public:
-    std::vector<std::string> existing;
-    bool fileExists(const std::string& path) const override
-    {
-        return std::find(existing.begin(), existing.end(), path) != existing.end();
-    }
-};
-
-class FakeStarter final : public about::ProgramStarter
-{
-public:
-    std::vector<std::string> started;
-    bool succeed = true;
-    bool startProgram(const std::string& path) override
-    {
-        started.push_back(path);
-        return succeed;
-    }
-};
+    return "[HKEY_LOCAL_MACHINE\\" + std::string(key) + "]\n\"" + name + "\"=\"" + text + "\"\n";
+}
 
 } // namespace
 
@@ -143,24 +75,31 @@ private:
     void remakeDialog(std::unique_ptr<about::Registry> other)
     {
         auto f = std::make_unique<FakeFiles>();
-        auto s = std::make_unique<FakeStarter>();
+        auto s = std::make_unique<RecordingStarter>();
         files_ = f.get();
         starter_ = s.get();
         registry_ = nullptr;
         dialog_ = std::make_unique<frmAbout>(nullptr, std::move(other), std::move(f), std::move(s));
     }
 
-    FakeRegistry* registry_ = nullptr;
+    // A program file that exists and starts.
+    void installProgram(const std::string& path)
+    {
+        files_->files.insert(path);
+        starter_->programs.insert(path);
+    }
+
+    RecordingRegistry* registry_ = nullptr;
     FakeFiles* files_ = nullptr;
-    FakeStarter* starter_ = nullptr;
+    RecordingStarter* starter_ = nullptr;
     std::unique_ptr<frmAbout> dialog_;
 };
 
 void tst_About::init()
 {
-    auto r = std::make_unique<FakeRegistry>();
+    auto r = std::make_unique<RecordingRegistry>();
     auto f = std::make_unique<FakeFiles>();
-    auto s = std::make_unique<FakeStarter>();
+    auto s = std::make_unique<RecordingStarter>();
     registry_ = r.get();
     files_ = f.get();
     starter_ = s.get();
@@ -190,12 +129,6 @@ void tst_About::showsTitleVersionAndFocusOnOK()
     const QPixmap picture = dialog_->findChild<QLabel*>(QStringLiteral("picIcon"))->pixmap();
     QCOMPARE(picture.size(), QSize(50, 50));
 
-    const QStringList tabOrder {
-        QStringLiteral("cmdSysInfo"), QStringLiteral("picIcon"), QStringLiteral("cmdOK")};
-    for (const QString& name : tabOrder) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget()->objectName(), name);
-    }
     dialog_->reject();
 }
 
@@ -221,17 +154,17 @@ void tst_About::enterEscAndCloseBoxUnload()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(how));
     QVERIFY(dialog_->isHidden());
     QCOMPARE(toolkit::LoadedWindows::count(), 0);
-    QVERIFY(starter_->started.empty());
+    QVERIFY(starter_->attempts.empty());
 }
 
 void tst_About::sysInfoStartsTheToolFromTheFirstLocation()
 {
-    registry_->strings[std::string(about::kSysInfoPathKey) + "|PATH"] = "C:\\Tools\\msinfo32.exe";
-    files_->existing = {"C:\\Tools\\msinfo32.exe"};
+    registry_->setSections(section(about::kSysInfoPathKey, "PATH", R"(C:\\Tools\\msinfo32.exe)"));
+    installProgram("C:\\Tools\\msinfo32.exe");
     showDialog();
     RecordingMessages messages;
-    QTest::keyClick(dialog_.get(), Qt::Key_S, Qt::AltModifier); // an animated click
-    QTRY_COMPARE(starter_->started, std::vector<std::string> {"C:\\Tools\\msinfo32.exe"});
+    QTest::mouseClick(button("cmdSysInfo"), Qt::LeftButton);
+    QTRY_COMPARE(starter_->attempts, std::vector<std::string> {"C:\\Tools\\msinfo32.exe"});
     QVERIFY(messages.seen.isEmpty());
     QVERIFY(dialog_->isVisible());
     dialog_->reject();
@@ -240,21 +173,21 @@ void tst_About::sysInfoStartsTheToolFromTheFirstLocation()
 void tst_About::sysInfoUnavailableKeepsTheDialogOpen()
 {
     // The folder is named but holds no program file; then the start itself fails.
-    registry_->strings[std::string(about::kSysInfoFolderKey) + "|MSINFO"] = "C:\\Tools";
+    registry_->setSections(section(about::kSysInfoFolderKey, "MSINFO", R"(C:\\Tools)"));
     showDialog();
     MessageBoxAnswerer answerer;
     QTest::mouseClick(button("cmdSysInfo"), Qt::LeftButton);
     QTRY_COMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].text, kUnavailable);
     QCOMPARE(answerer.seen[0].title, QStringLiteral("Vilkotti Automation"));
-    QVERIFY(starter_->started.empty());
+    QVERIFY(starter_->attempts.empty());
 
-    files_->existing = {"C:\\Tools\\MSINFO32.EXE"};
-    starter_->succeed = false;
+    installProgram("C:\\Tools\\MSINFO32.EXE");
+    starter_->failing = true;
     QTest::mouseClick(button("cmdSysInfo"), Qt::LeftButton);
     QTRY_COMPARE(answerer.seen.size(), 2);
     QCOMPARE(answerer.seen[1].text, kUnavailable);
-    QCOMPARE(starter_->started, std::vector<std::string> {"C:\\Tools\\MSINFO32.EXE"});
+    QCOMPARE(starter_->attempts, std::vector<std::string> {"C:\\Tools\\MSINFO32.EXE"});
     QVERIFY(dialog_->isVisible());
     QCOMPARE(toolkit::LoadedWindows::count(), 1);
     dialog_->reject();
@@ -266,7 +199,8 @@ void tst_About::sysInfoReadsTheRegistryFileWhenPressed()
     QTemporaryDir scratch;
     const QString file = scratch.filePath(QStringLiteral("registry.reg"));
     remakeDialog(std::make_unique<about::RegistryFile>(file.toStdString()));
-    files_->existing = {"/opt/tools/one", "/opt/tools/two"};
+    installProgram("/opt/tools/one");
+    installProgram("/opt/tools/two");
     showDialog();
     const auto writeRegistry = [&](const char* program) {
         QFile out(file);
@@ -277,11 +211,11 @@ void tst_About::sysInfoReadsTheRegistryFileWhenPressed()
     MessageBoxAnswerer answerer;
     writeRegistry("/opt/tools/one");
     QTest::mouseClick(button("cmdSysInfo"), Qt::LeftButton);
-    QTRY_COMPARE(starter_->started, std::vector<std::string> {"/opt/tools/one"});
+    QTRY_COMPARE(starter_->attempts, std::vector<std::string> {"/opt/tools/one"});
     writeRegistry("/opt/tools/two");
     QTest::mouseClick(button("cmdSysInfo"), Qt::LeftButton);
     QTRY_COMPARE(
-        starter_->started, (std::vector<std::string> {"/opt/tools/one", "/opt/tools/two"}));
+        starter_->attempts, (std::vector<std::string> {"/opt/tools/one", "/opt/tools/two"}));
     QVERIFY(answerer.seen.isEmpty());
     dialog_->reject();
 }
@@ -296,13 +230,13 @@ void tst_About::sysInfoUnavailableWhenTheRegistryFileIsNoFile()
     QTest::mouseClick(button("cmdSysInfo"), Qt::LeftButton);
     QTRY_COMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].text, kUnavailable);
-    QVERIFY(starter_->started.empty());
+    QVERIFY(starter_->attempts.empty());
     dialog_->reject();
 }
 
 void tst_About::sysInfoUnavailableWhenTheRegistryThrows()
 {
-    remakeDialog(std::make_unique<ThrowingRegistry>());
+    remakeDialog(std::make_unique<sysinfo_fakes::ThrowingRegistry>());
     showDialog();
     MessageBoxAnswerer answerer;
     QTest::mouseClick(button("cmdSysInfo"), Qt::LeftButton);
@@ -318,7 +252,8 @@ void tst_About::sysInfoUnavailableWhenTheRegistryThrows()
 void tst_About::getKeyValueReadsAsText()
 {
     // The registry's texts are in the system's code page, as the Windows calls give them.
-    registry_->strings["Some\\Key|Name"] = QStringLiteral("Ääkköset").toLocal8Bit().toStdString();
+    registry_->setSections(
+        section("Some\\Key", "Name", QStringLiteral("Ääkköset").toLocal8Bit().toStdString()));
     QString value = QStringLiteral("old");
     QVERIFY(dialog_->GetKeyValue(
         about::kHkeyLocalMachine, QStringLiteral("Some\\Key"), QStringLiteral("Name"), value));

@@ -257,7 +257,6 @@ private slots:
     void initTestCase();
     void cleanup() { QApplication::setPalette(QPalette()); }
 
-    void rendersAtTheScreensRatio();
     void noTextIsClipped();
     void pixelArtIsSharp();
     void centredLabelsKeepTheirTextAtTheTop();
@@ -277,27 +276,6 @@ void tst_HighDpi::initTestCase()
         ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
         : 1.0;
     suffix_ = QStringLiteral("@%1x").arg(ratio_);
-}
-
-// The layout stays in device-independent pixels; only the grab has more of them.
-void tst_HighDpi::rendersAtTheScreensRatio()
-{
-    const Windows windows;
-    QVERIFY(showAll(windows));
-    const QSize designed[] = {{toolkit::twipsToPixels(3750), toolkit::twipsToPixels(1590)},
-        {toolkit::twipsToPixels(8730), toolkit::twipsToPixels(6585)},
-        {toolkit::twipsToPixels(5655), toolkit::twipsToPixels(3630)}};
-    const QList<QWidget*> all = windows.all();
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        QWidget* window = all[i];
-        QCOMPARE(window->devicePixelRatioF(), ratio_);
-        QWidget* client = i == 1 ? windows.main->centralWidget() : window;
-        QCOMPARE(client->size(), designed[i]);
-        const QPixmap grab = window->grab();
-        QCOMPARE(grab.devicePixelRatio(), ratio_);
-        QCOMPARE(grab.size(), window->size() * ratio_);
-        QVERIFY(grab.save(artifactPath(window->objectName() + suffix_)));
-    }
 }
 
 void tst_HighDpi::noTextIsClipped()

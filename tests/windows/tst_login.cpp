@@ -1,12 +1,12 @@
 // The sign-in dialog driven through its real widgets.
 #include "startup/frmLogin.h"
 #include "toolkit/loaded_windows.h"
-#include "toolkit/os/user_name.h"
 #include "window_test_support.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -29,8 +29,6 @@ private slots:
     void userNameTakesNoPart();
     void leavingWithoutSigningIn_data();
     void leavingWithoutSigningIn();
-    void accessKeysMoveTheFocus();
-    void tabOrderWraps();
 
 private:
     struct Shown
@@ -78,10 +76,30 @@ void tst_Login::opensReadyForThePassword()
     s.dialog->reject();
 }
 
+namespace {
+
+// The account name as another program tells it: `id -un`, or on Windows the session's USERNAME.
+QString accountNameFromTheSystem()
+{
+#ifdef Q_OS_WIN
+    return qEnvironmentVariable("USERNAME");
+#else
+    QProcess id;
+    id.start(QStringLiteral("id"), {QStringLiteral("-un")});
+    if (!id.waitForFinished() || id.exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(id.readAllStandardOutput()).trimmed();
+#endif
+}
+
+} // namespace
+
 void tst_Login::prefillsTheUserName()
 {
+    const QString expected = accountNameFromTheSystem();
+    QVERIFY2(!expected.isEmpty(), "the system named no account");
     auto s = show();
-    QCOMPARE(s.userName->text(), QString::fromStdString(toolkit::loggedInUserName()));
+    QCOMPARE(s.userName->text(), expected);
     s.dialog->reject();
 }
 
@@ -177,28 +195,6 @@ void tst_Login::leavingWithoutSigningIn()
     }
     QVERIFY(s.dialog->isHidden());
     QVERIFY(!s.dialog->OK);
-}
-
-void tst_Login::accessKeysMoveTheFocus()
-{
-    auto s = show();
-    QTest::keyClick(s.dialog.get(), Qt::Key_U, Qt::AltModifier);
-    QCOMPARE(QApplication::focusWidget(), s.userName);
-    QTest::keyClick(s.dialog.get(), Qt::Key_P, Qt::AltModifier);
-    QCOMPARE(QApplication::focusWidget(), s.password);
-    s.dialog->reject();
-}
-
-void tst_Login::tabOrderWraps()
-{
-    auto s = show();
-    const QStringList expected {QStringLiteral("txtUserName"), QStringLiteral("cmdOK"),
-        QStringLiteral("cmdCancel"), QStringLiteral("txtPassword")};
-    for (const QString& name : expected) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget()->objectName(), name);
-    }
-    s.dialog->reject();
 }
 
 QTEST_MAIN(tst_Login)

@@ -225,11 +225,24 @@ void tst_MainCommands::statusClockAimsAtTheNextMinute()
 {
     QFETCH(QTime, now);
     QFETCH(int, msecs);
-    QCOMPARE(StatusPanels::msecsToNextMinute(QDateTime(QDate(2026, 12, 22), now)), msecs);
-    auto* clock = control<QTimer>("sbStatusBar_clock");
+    const QDateTime at(QDate(2026, 12, 22), now);
+    QCOMPARE(StatusPanels::msecsToNextMinute(at), msecs);
+
+    // The panels' timer, started at that time, fires at the minute: a coarse timer may move
+    // by 5 %, and a loaded machine may take a while from the start to the reading.
+    QStatusBar bar;
+    StatusPanels panels(&bar, [&at] { return at; });
+    panels.start();
+    auto* clock = bar.findChild<QTimer*>(QStringLiteral("sbStatusBar_clock"));
+    QVERIFY(clock);
     QVERIFY(clock->isActive());
     QVERIFY(clock->isSingleShot());
-    QVERIFY(clock->remainingTime() <= 60000);
+    const int remaining = clock->remainingTime();
+    QVERIFY2(remaining <= msecs + msecs / 20 && remaining >= msecs - msecs / 20 - 5000,
+        qPrintable(QStringLiteral("%1 ms left of %2").arg(remaining).arg(msecs)));
+
+    // The window's own clock runs the same way.
+    QVERIFY(control<QTimer>("sbStatusBar_clock")->isActive());
 }
 
 void tst_MainCommands::statusDateFollowsMidnight()

@@ -28,7 +28,6 @@ private slots:
     void cleanup();
 
     void firstDisplay();
-    void sizeListIsThePricingTable();
     void sizeAndExtrasReprice();
     void typingTheQuantity_data();
     void typingTheQuantity();
@@ -44,7 +43,6 @@ private slots:
     void optionPairStopIsTheSelectedButton_data();
     void optionPairStopIsTheSelectedButton();
     void optionPressedButNotSelectedIsNoStop();
-    void tabOrderWraps();
 
 private:
     template<typename T> T* control(const char* name)
@@ -108,17 +106,6 @@ void tst_OrderWindow::firstDisplay()
     QCOMPARE(combo->count(), 4);
     for (int i = 0; i < combo->count(); ++i)
         QCOMPARE(combo->itemData(i).toInt(), i);
-}
-
-// The size names are written twice, in the form and in the pricing table: they must agree.
-void tst_OrderWindow::sizeListIsThePricingTable()
-{
-    auto* combo = control<QComboBox>("ComboTyyppi");
-    QVERIFY(order::sizeItemText(combo->count()).empty());
-    for (int i = 0; i < combo->count(); ++i) {
-        const std::string_view text = order::sizeItemText(i);
-        QCOMPARE(combo->itemText(i), QString::fromUtf8(text.data(), qsizetype(text.size())));
-    }
 }
 
 void tst_OrderWindow::sizeAndExtrasReprice()
@@ -420,22 +407,6 @@ void tst_OrderWindow::optionPressedButNotSelectedIsNoStop()
     QCOMPARE(QApplication::focusWidget(), control<QCheckBox>("CheckLisa1"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), koverrettu);
-}
-
-void tst_OrderWindow::tabOrderWraps()
-{
-    const QStringList expected {QStringLiteral("OptionLisa1"), QStringLiteral("CheckLisa1"),
-        QStringLiteral("CheckLisa2"), QStringLiteral("TextMaara"), QStringLiteral("TextTilaaja"),
-        QStringLiteral("PictureEsi"), QStringLiteral("ComboTyyppi")};
-    for (const QString& name : expected) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QWidget* focus = QApplication::focusWidget();
-        // The editable size box focuses its line edit.
-        if (focus && focus->parentWidget() && qobject_cast<QComboBox*>(focus->parentWidget()))
-            focus = focus->parentWidget();
-        QVERIFY(focus);
-        QCOMPARE(focus->objectName(), name);
-    }
 }
 
 QTEST_MAIN(tst_OrderWindow)

@@ -44,6 +44,9 @@ public:
     // Only when !hasValue().
     const E& error() const { return std::get<1>(state_); }
 
+    // Equal when both hold equal values or both equal errors.
+    friend bool operator==(const Expected&, const Expected&) = default;
+
 private:
     std::variant<T, E> state_;
 };
