@@ -2,6 +2,7 @@
 #include "toolkit/application.h"
 
 #include "resources/pictures.h"
+#include "toolkit/line_edit_accessibility.h"
 #include "toolkit/password_accessibility.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ void setUpApplication()
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
 
     maskPasswordsForAssistiveTools();
+    installLineEditAccessibility();
 }
 
 QFont classicFont(qreal pointSize)
