@@ -4,6 +4,7 @@
 #include "resources/pictures.h"
 #include "toolkit/line_edit_accessibility.h"
 #include "toolkit/password_accessibility.h"
+#include "toolkit/picture_box_accessibility.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -40,6 +41,7 @@ void setUpApplication()
 
     maskPasswordsForAssistiveTools();
     installLineEditAccessibility();
+    installPictureBoxAccessibility();
 }
 
 QFont classicFont(qreal pointSize)
