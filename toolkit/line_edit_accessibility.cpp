@@ -119,18 +119,19 @@ public:
 
     int characterCount() const override { return int(box()->text().size()); }
 
-    // From the cursor, the one place whose rectangle a line edit tells, across what it shows.
+    // Measured from the cursor, the one place whose rectangle a line edit tells (Qt pads the
+    // caret's rectangle evenly on both sides of it), along the text it shows.
     QRect characterRect(int offset) const override
     {
         const QString shown = box()->displayText();
         if (offset < 0 || offset >= shown.size())
             return {};
         const QFontMetrics metrics(box()->font());
-        const QRect cursor = box()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const int x = cursor.x() + metrics.horizontalAdvance(shown.left(offset))
+        const QRect caret = box()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const int x = caret.x() + caret.width() / 2 + metrics.horizontalAdvance(shown.left(offset))
             - metrics.horizontalAdvance(shown.left(box()->cursorPosition()));
         const QRect character(
-            x, cursor.y(), metrics.horizontalAdvance(shown.mid(offset, 1)), metrics.height());
+            x, caret.y(), metrics.horizontalAdvance(shown.mid(offset, 1)), metrics.height());
         return character.translated(box()->mapToGlobal(QPoint(0, 0)));
     }
 
