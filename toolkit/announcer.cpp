@@ -40,6 +40,9 @@ Announcer::Announcer(QWidget* window)
     : QWidget(window)
 {
     hide();
+    turn_.setSingleShot(true);
+    turn_.setInterval(0);
+    connect(&turn_, &QTimer::timeout, this, &Announcer::appear);
 #if QT_CONFIG(accessibility)
     QAccessible::installFactory(&announcerInterface); // once: Qt ignores a second time
 #endif
@@ -47,7 +50,13 @@ Announcer::Announcer(QWidget* window)
 
 void Announcer::announce(const QString& message)
 {
-    message_ = message;
+    pending_ = message;
+    turn_.start();
+}
+
+void Announcer::appear()
+{
+    message_ = pending_;
 #if QT_CONFIG(accessibility)
     QAccessibleEvent appeared(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&appeared);

@@ -1,6 +1,7 @@
 // Speaks a short message through screen readers without moving the focus.
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
 namespace toolkit {
@@ -15,11 +16,20 @@ class Announcer final : public QWidget
 public:
     explicit Announcer(QWidget* window);
 
+    // Announces the message once the events being handled now have been reported: a screen
+    // reader first says what happened (a box checked, a digit typed), then the message. Of
+    // several messages before that, only the last is announced.
     void announce(const QString& message);
+
+    // The message announced last.
     const QString& message() const { return message_; }
 
 private:
+    void appear();
+
     QString message_;
+    QString pending_;
+    QTimer turn_;
 };
 
 } // namespace toolkit

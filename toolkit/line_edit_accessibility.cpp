@@ -75,7 +75,7 @@ public:
     }
 
     // A line edit has one look for all of its text: one run, from its start to its end.
-    QString attributes(int, int* startOffset, int* endOffset) const override
+    QString attributes(int /*offset*/, int* startOffset, int* endOffset) const override
     {
         *startOffset = 0;
         *endOffset = characterCount();

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace toolkit {
 
 SpokenValue::SpokenValue(
@@ -30,17 +32,8 @@ void SpokenValue::update()
         if (changer)
             changer->setAccessibleDescription(description);
     }
-    if (!announcer_ || !changerHasFocus())
-        return;
-    // Queued: the screen reader first hears what the toolkit reports of the change (a box
-    // checked, a digit typed), then the new value.
-    QMetaObject::invokeMethod(
-        announcer_,
-        [announcer = announcer_, description] {
-            if (announcer)
-                announcer->announce(description);
-        },
-        Qt::QueuedConnection);
+    if (announcer_ && changerHasFocus())
+        announcer_->announce(description);
 }
 
 bool SpokenValue::changerHasFocus() const

@@ -251,7 +251,8 @@ def about_box(orca):
                  "artificial unintelligence", "Warning:"]:
         check(part in opened, "the About box opens as %r, without %r" % (opened, part))
     print("ok - the About box is read with its version: %r" % opened)
-    after(orca, "Enter closes it", lambda: keys("Return"), ["Vilkotti sales manager frame."])
+    after(orca, "Enter closes it, the focus back in the quantity", lambda: keys("Return"),
+          ["Vilkotti sales manager frame.", "Kappalemäärä: text.", "1", "Yhteishinta: 450."])
 
 
 def first_session(orca):

@@ -522,7 +522,7 @@ void tst_Accessibility::totalChangesAreAnnouncedFromThoseControlsOnly()
     main->findChild<QWidget*>(QStringLiteral("TextTilaaja"))->setFocus();
     quantity->setText(QStringLiteral("3"));
     QCOMPARE(descriptionOf(quantity), QStringLiteral("Yhteishinta: 450"));
-    QTest::qWait(0); // the event loop runs once: no announcement was queued
+    QCoreApplication::processEvents(); // a queued announcement would be made in this pass
     QCOMPARE(announcer->message(), QStringLiteral("Yhteishinta: 1800"));
     main->close();
 }
