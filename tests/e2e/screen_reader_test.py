@@ -75,7 +75,7 @@ class Orca:
         try:
             self.wait_for("Orca to start", ["Screen reader on."], 0, timeout=60)
         except Failed as failure:
-            raise Failed("Orca did not start: %s\n%s" % (failure, self.own_output()))
+            raise Failed("Orca did not start: %s" % failure)
 
     def own_output(self):
         self.output.flush()
@@ -119,9 +119,10 @@ class Orca:
                 raise Failed("Orca ended (status %d) waiting for %s\n%s" % (
                     self.process.returncode, what, self.own_output()))
             if time.monotonic() > deadline:
-                raise Failed("%s: Orca did not say %r within %d s; it said:\n  %s" % (
+                raise Failed("%s: Orca did not say %r within %d s; it said:\n  %s\n%s" % (
                     what, expected[found], timeout,
-                    "\n  ".join(repr(u) for u in self.heard[since:][-25:]) or "(nothing)"))
+                    "\n  ".join(repr(u) for u in self.heard[since:][-25:]) or "(nothing)",
+                    self.own_output() if not self.heard else ""))
             time.sleep(0.05)
 
     def stop(self):
