@@ -564,7 +564,7 @@ void tst_Accessibility::lineEditsAreReadWhole()
     QFETCH(QString, readable);
     const std::unique_ptr<QWidget> top = showWindow(window);
     QVERIFY(top);
-    QWidget* widget = top->findChild<QWidget*>(control);
+    auto* widget = top->findChild<QWidget*>(control);
     if (auto* combo = qobject_cast<QComboBox*>(widget))
         widget = combo->lineEdit();
     auto* box = qobject_cast<QLineEdit*>(widget);
