@@ -4,7 +4,8 @@ Run by screen_reader_test.sh inside an X session with a session D-Bus and the AT
 Starts Orca (orca_without_speech.py: no speech server, each utterance in its debug log), then
 the program, and types into it with xdotool as a person would. After each key the test waits
 for what Orca says and checks it, case by case: the sign-in with a wrong password first, the
-order area in tab order, changes of the total, a message box and the focus back, the About box,
+order area in tab order, changes of the total and Where Am I, a message box and the focus back,
+the About box,
 File > Exit and, in a second run, the countdown's zero. No utterance holds a password
 character. Usage: screen_reader_test.py <vilkotti executable> <folder for artifacts>
 <Orca launcher> <scratch folder>
@@ -217,6 +218,8 @@ TOTAL_CHANGES = [
     ("Tab, Tab to Kanta", lambda: keys("Tab", "Tab"),
      ["Kanta check box not checked.", "Yhteishinta: 400."]),
     ("Space ticks Kanta", lambda: keys("space"), ["checked", "notification Yhteishinta: 450."]),
+    ("Where Am I (keypad Enter)", lambda: keys("KP_Enter"),
+     ["Tyyppi Kanta check box checked.", "Yhteishinta: 450."]),
     ("Tab, Tab to the quantity", lambda: keys("Tab", "Tab"),
      ["Kappalemäärä: text.", "1 selected.", "Yhteishinta: 450."]),
     ("7 typed after the 1", lambda: (keys("End"), type_text("7")),
