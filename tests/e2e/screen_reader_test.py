@@ -5,9 +5,8 @@ Starts Orca (orca_without_speech.py: no speech server, each utterance in its deb
 the program, and types into it with xdotool as a person would. After each key the test waits
 for what Orca says and checks it, case by case: the sign-in with a wrong password first, the
 order area in tab order, changes of the total and Where Am I, a message box and the focus back,
-the About box,
-File > Exit and, in a second run, the countdown's zero. No utterance holds a password
-character. Usage: screen_reader_test.py <vilkotti executable> <folder for artifacts>
+the About box, File > Exit and, in a second run, the countdown's zero. No utterance holds a
+password character. Usage: screen_reader_test.py <vilkotti executable> <folder for artifacts>
 <Orca launcher> <scratch folder>
 """
 
