@@ -82,10 +82,13 @@ frmAbout::~frmAbout() = default;
 
 void frmAbout::Form_Load()
 {
-    ui_->lblVersion->setText(QStringLiteral("Version %1.%2.%3")
-                                 .arg(VILKOTTI_VERSION_MAJOR)
-                                 .arg(VILKOTTI_VERSION_MINOR)
-                                 .arg(VILKOTTI_VERSION_PATCH));
+    const QString version = QStringLiteral("%1.%2.%3")
+                                .arg(VILKOTTI_VERSION_MAJOR)
+                                .arg(VILKOTTI_VERSION_MINOR)
+                                .arg(VILKOTTI_VERSION_PATCH);
+    ui_->lblVersion->setText(QStringLiteral("Version ") + version);
+    // Screen readers read out a dialog's loose labels as it opens only from three words up.
+    ui_->lblVersion->setAccessibleName(QStringLiteral("Program version ") + version);
 }
 
 bool frmAbout::GetKeyValue(

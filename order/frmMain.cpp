@@ -105,6 +105,10 @@ void frmMain::setUpControls()
     // Its caption is the title of the frame it lies over, which Qt does not relate to it, and on
     // Linux Qt names a combo box by its current item: the caption comes to it as a label.
     toolkit::captionForAssistiveTools(ui_->ComboTyyppi, ui_->FrameTyyppi->title());
+    // The total label never has the focus: the controls that change the total carry it.
+    spokenTotal_.emplace(ui_->LabelYhtHinta, ui_->LabelHinta,
+        QList<QWidget*> {ui_->ComboTyyppi, ui_->ComboTyyppi->lineEdit(), ui_->CheckLisa1,
+            ui_->CheckLisa2, ui_->TextMaara});
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     // The focus chain is a ring; start it at the size list rather than at the first
     // focusable child the window happens to have.
@@ -212,6 +216,7 @@ void frmMain::refreshTotal()
     const std::optional<std::string> text
         = quantityOverflows_ ? std::nullopt : order::totalText(order_);
     ui_->LabelHinta->setText(text ? QString::fromStdString(*text) : tr("Overflow"));
+    spokenTotal_->update();
 }
 
 void frmMain::millennium_Timer()

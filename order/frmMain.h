@@ -4,11 +4,13 @@
 #include "order/pricing/order_pricing.h"
 #include "toolkit/form.h"
 #include "toolkit/image_list.h"
+#include "toolkit/spoken_value.h"
 
 #include <QMainWindow>
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class frmMain;
@@ -66,4 +68,5 @@ private:
     toolkit::ImageList imlIcons;
     QTimer millennium;
     StatusPanels* statusPanels_ = nullptr;
+    std::optional<toolkit::SpokenValue> spokenTotal_;
 };

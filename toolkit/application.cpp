@@ -1,7 +1,9 @@
 // Application-wide set-up shared by the program and its tests.
 #include "toolkit/application.h"
 
+#include "toolkit/line_edit_accessibility.h"
 #include "toolkit/password_accessibility.h"
+#include "toolkit/picture_box_accessibility.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -36,6 +38,8 @@ void setUpApplication()
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
 
     maskPasswordsForAssistiveTools();
+    installLineEditAccessibility();
+    installPictureBoxAccessibility();
 }
 
 QFont classicFont(qreal pointSize)

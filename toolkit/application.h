@@ -20,7 +20,8 @@ inline constexpr auto kApplicationTitle = "Vilkotti Automation";
 inline constexpr QLatin1String kClassicFontFamily("MS Sans Serif");
 
 // Loads the resources, names the application, sets its icon and the font substitutes, and
-// keeps password characters from assistive tools.
+// keeps password characters from assistive tools, which read each line edit's whole value
+// and an empty picture box as a picture.
 // Call once, after the QApplication exists.
 void setUpApplication();
 

@@ -5,8 +5,9 @@ Qt's AT-SPI bridge on, listens to every event it sends while xdotool signs in (a
 first, then "v"), prices an order, raises the two message boxes of the order window, opens the
 About box and exits. Checks: every focus stop has a name and a role; the password box is a
 password text and no event or text read from it carries a typed character; the total and the
-stock count are read as their current values; the message boxes arrive as alerts with their
-texts. Usage: accessibility_test.py <vilkotti executable> <folder for screenshots>
+stock count are read as their current values; the quantity box lies in its frame, is named by
+its label, described by the total and read as one run of text; the message boxes arrive as
+alerts with their texts. Usage: accessibility_test.py <vilkotti executable> <folder for screenshots>
 """
 
 import os
@@ -264,11 +265,27 @@ def run(reader, app):
     print("ok - the stock count reads as its current value: %d, then %s" % (
         first_count, count.name))
 
-    # An order: a giant vilkotti with Kanta, two of them.
+    # An order: a giant vilkotti with Kanta, 27 of them.
     keys("Down", "Down", "Down", "Tab", "Tab", "space", "Tab", "Tab", "End", "BackSpace")
-    type_text("2")
-    reader.wait_for("the total 900", lambda: total.name == "900")
+    type_text("27")
+    reader.wait_for("the total 12150", lambda: total.name == "12150")
     print("ok - the total reads as its current value: %s" % total.name)
+
+    # The quantity box: in its frame, named by its label, with the total as its description,
+    # and its text one attribute run from every offset (screen readers build the spoken line
+    # from the runs).
+    quantity = next(e for e in reversed(reader.events)
+                    if is_focus(e) and e.role == pyatspi.ROLE_TEXT).source
+    check(quantity.name == "Kappalemäärä:", "the quantity box is named %r" % quantity.name)
+    check(quantity.parent.getRole() == pyatspi.ROLE_PANEL and quantity.parent.name == "Määrä",
+          "the quantity box lies in %s %r" % (quantity.parent.getRoleName(), quantity.parent.name))
+    check(quantity.description == "Yhteishinta: 12150",
+          "the quantity box is described as %r" % quantity.description)
+    text = quantity.queryText()
+    check(text.getText(0, -1) == "27", "the quantity box reads %r" % text.getText(0, -1))
+    runs = {tuple(text.getAttributeRun(offset, False)[1:]) for offset in range(3)}
+    check(runs == {(0, 2)}, "the quantity's attribute runs are %r, not (0, 2)" % runs)
+    print("ok - the quantity box reads \"27\" as one run, in \"Määrä\", described by the total")
     subprocess.run(["import", "-window", "root", os.path.join(ARTIFACTS, "accessibility-order.png")],
                    check=False)
 
@@ -279,24 +296,27 @@ def run(reader, app):
     keys("ctrl+p")
     expect_alert(reader, "Vilkotti Automation", "Print Code goes here!")
 
-    # The About box: its version and warning are read as shown.
+    # The About box: its version, named in three words (screen readers read a dialog's loose
+    # labels as it opens only from three words up), and its warning.
     keys("alt+h")
-    reader.pump(0.3)
+    reader.next_event("the Help menu", lambda e: is_focus(e) and e.role == pyatspi.ROLE_MENU_ITEM)
     keys("a")
     about_ok = reader.next_event("focus in the About box",
                                  lambda e: is_focus(e) and e.role == pyatspi.ROLE_PUSH_BUTTON)
     about = about_ok.source.parent
-    find(about, "label \"Version 1.0.0\"", lambda a: a.name == "Version 1.0.0")
+    find(about, "label \"Program version 1.0.0\"",
+         lambda a: a.getRole() == pyatspi.ROLE_LABEL and a.name == "Program version 1.0.0")
     find(about, "the warning paragraph",
          lambda a: a.getRole() == pyatspi.ROLE_LABEL and len(a.name) > 80
          and a.name.startswith("Warning:"))
-    print("ok - the About box reads \"Version 1.0.0\" and its warning as shown")
+    print("ok - the About box reads \"Program version 1.0.0\" and its warning as shown")
     walk_tab_ring(reader, about_ok, "the About box", 3)
     keys("Return")
-    reader.pump(0.3)
+    reader.next_event("focus back in the order window",
+                      lambda e: is_focus(e) and e.role != pyatspi.ROLE_PUSH_BUTTON)
 
     keys("alt+f")
-    reader.pump(0.3)
+    reader.next_event("the File menu", lambda e: is_focus(e) and e.role == pyatspi.ROLE_MENU_ITEM)
     keys("x")
     try:
         status = app.wait(timeout=20)

@@ -9,22 +9,9 @@ artifacts=$2
 mkdir -p "$artifacts"
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x_session.sh"
+source "$here/accessibility_bus.sh"
 start_x_session
-
-stop_accessibility_bus() {
-  [ -n "${a11y_pid:-}" ] && kill "$a11y_pid" 2>/dev/null
-  [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
-  stop_x_session
-}
-trap stop_accessibility_bus EXIT
-
-# The session bus, and on it the launcher of the accessibility bus, as a desktop session has.
-eval "$(dbus-launch --sh-syntax)" || fail "no session D-Bus: dbus-launch failed"
-[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || fail "no session D-Bus address"
-launcher=/usr/libexec/at-spi-bus-launcher
-[ -x "$launcher" ] || fail "no AT-SPI bus launcher at $launcher (Debian package at-spi2-core)"
-"$launcher" --launch-immediately >"$scratch/at-spi.log" 2>&1 &
-a11y_pid=$!
+start_accessibility_bus
 
 # Debian's own Python: pyatspi and its GObject bindings are Debian packages, not pip ones.
 status=0

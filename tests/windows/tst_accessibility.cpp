@@ -5,30 +5,35 @@
 #include "about/sysinfo/sysinfo_launcher.h"
 #include "order/frmMain.h"
 #include "startup/frmLogin.h"
+#include "toolkit/announcer.h"
 #include "toolkit/password_accessibility.h"
 #include "window_test_support.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 using testing_support::RecordingMessages;
 
-// Each row of the access key test drives the shown window and checks the outcome.
-using KeyCheck = std::function<void(QWidget*)>;
-Q_DECLARE_METATYPE(KeyCheck)
+// A step on the shown window: in the access key test it drives the window and checks the
+// outcome, in the total's test it changes the order.
+using WindowStep = std::function<void(QWidget*)>;
+Q_DECLARE_METATYPE(WindowStep)
 
 namespace {
 
@@ -137,6 +142,15 @@ private slots:
     void accessKeysWork();
     void valueLabelsAreReadAsTheyShow();
     void valuesAreReadWithTheirCaptions();
+    void controlsAreReadInTheirGroups_data();
+    void controlsAreReadInTheirGroups();
+    void totalIsReadAtTheControlsThatChangeIt_data();
+    void totalIsReadAtTheControlsThatChangeIt();
+    void totalChangesAreAnnouncedFromThoseControlsOnly();
+    void lineEditsAreReadWhole_data();
+    void lineEditsAreReadWhole();
+    void pictureBoxesAreReadAsPictures_data();
+    void pictureBoxesAreReadAsPictures();
     void passwordBoxEventsCarryOnlyItsMask();
 };
 
@@ -261,7 +275,7 @@ void tst_Accessibility::accessKeysAreUnique()
 
 void tst_Accessibility::accessKeysWork_data()
 {
-    using Check = KeyCheck;
+    using Check = WindowStep;
     QTest::addColumn<QString>("window");
     QTest::addColumn<Check>("check");
 
@@ -305,7 +319,7 @@ void tst_Accessibility::accessKeysWork_data()
 void tst_Accessibility::accessKeysWork()
 {
     QFETCH(QString, window);
-    QFETCH(KeyCheck, check);
+    QFETCH(WindowStep, check);
     const std::unique_ptr<QWidget> top = showWindow(window);
     QVERIFY(top);
     check(top.get());
@@ -331,14 +345,16 @@ void tst_Accessibility::valueLabelsAreReadAsTheyShow()
 
     const std::unique_ptr<QWidget> about = showWindow(QStringLiteral("frmAbout"));
     QVERIFY(about);
-    for (const char* name : {"lblVersion", "lblDisclaimer", "lblTitle", "lblDescription"}) {
+    for (const char* name : {"lblDisclaimer", "lblTitle", "lblDescription"}) {
         auto* label = about->findChild<QLabel*>(QString::fromLatin1(name));
         QVERIFY(!label->text().isEmpty());
         QCOMPARE(accessibleText(label, QAccessible::Name), label->text());
     }
-    QCOMPARE(
-        accessibleText(about->findChild<QLabel*>(QStringLiteral("lblVersion")), QAccessible::Name),
-        QStringLiteral("Version 1.0.0"));
+    // Screen readers read a dialog's loose labels as it opens only from three words up, so the
+    // version line is named in three, with the version it shows.
+    auto* version = about->findChild<QLabel*>(QStringLiteral("lblVersion"));
+    QCOMPARE(version->text(), QStringLiteral("Version 1.0.0"));
+    QCOMPARE(accessibleText(version, QAccessible::Name), QStringLiteral("Program version 1.0.0"));
     about->close();
 }
 
@@ -363,6 +379,285 @@ void tst_Accessibility::valuesAreReadWithTheirCaptions()
     auto* sizeBox = main->findChild<QComboBox*>(QStringLiteral("ComboTyyppi"));
     QCOMPARE(accessibleText(sizeBox->lineEdit(), QAccessible::Name), QStringLiteral("Tyyppi"));
     main->close();
+}
+
+// Each option button and check box is read inside the "Tyyppi" frame, the quantity box inside
+// "Määrä" and named by its visible label: a screen reader speaks the group on entering it.
+void tst_Accessibility::controlsAreReadInTheirGroups_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("group");
+    for (const char* name : {"OptionLisa1", "OptionLisa2", "CheckLisa1", "CheckLisa2"})
+        QTest::newRow(name) << QString::fromLatin1(name) << QStringLiteral("Tyyppi");
+    QTest::newRow("TextMaara") << QStringLiteral("TextMaara") << QStringLiteral("Määrä");
+}
+
+void tst_Accessibility::controlsAreReadInTheirGroups()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, group);
+    const std::unique_ptr<QWidget> main = showWindow(QStringLiteral("frmMain"));
+    QVERIFY(main);
+    QAccessibleInterface* face
+        = QAccessible::queryAccessibleInterface(main->findChild<QWidget*>(control));
+    QVERIFY(face);
+    QAccessibleInterface* enclosing = face->parent();
+    while (enclosing && enclosing->role() != QAccessible::Grouping)
+        enclosing = enclosing->parent();
+    QVERIFY2(enclosing, qPrintable(control + QStringLiteral(" is in no group")));
+    QCOMPARE(enclosing->text(QAccessible::Name), group);
+
+    if (control == QLatin1String("TextMaara")) {
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Kappalemäärä:"));
+        QStringList labels;
+        for (const auto& [label, relation] : face->relations(QAccessible::Label))
+            labels << label->object()->objectName();
+        QVERIFY2(labels.contains(QStringLiteral("LabelMaara")), qPrintable(labels.join(u',')));
+    }
+    main->close();
+}
+
+namespace {
+
+QString descriptionOf(QWidget* widget)
+{
+    return accessibleText(widget, QAccessible::Description);
+}
+
+// The controls whose use changes the total: the size box (and its text part, which has the
+// focus), the two check boxes and the quantity box.
+QList<QWidget*> totalChangers(QWidget* main)
+{
+    auto* size = main->findChild<QComboBox*>(QStringLiteral("ComboTyyppi"));
+    return {size, size->lineEdit(), main->findChild<QWidget*>(QStringLiteral("CheckLisa1")),
+        main->findChild<QWidget*>(QStringLiteral("CheckLisa2")),
+        main->findChild<QWidget*>(QStringLiteral("TextMaara"))};
+}
+
+} // namespace
+
+void tst_Accessibility::totalIsReadAtTheControlsThatChangeIt_data()
+{
+    QTest::addColumn<WindowStep>("change");
+    QTest::addColumn<QString>("description");
+    auto check = [](const char* name) {
+        return [name](QWidget* main) {
+            main->findChild<QCheckBox*>(QString::fromLatin1(name))->setChecked(true);
+        };
+    };
+    auto quantity = [](const char* text) {
+        return [text](QWidget* main) {
+            main->findChild<QLineEdit*>(QStringLiteral("TextMaara"))
+                ->setText(QString::fromUtf8(text));
+        };
+    };
+    QTest::newRow("on opening") << WindowStep([](QWidget*) {})
+                                << QStringLiteral("Yhteishinta: 100");
+    QTest::newRow("a giant size") << WindowStep([](QWidget* main) {
+        main->findChild<QComboBox*>(QStringLiteral("ComboTyyppi"))->setCurrentIndex(3);
+    }) << QStringLiteral("Yhteishinta: 400");
+    QTest::newRow("Kanta") << WindowStep(check("CheckLisa1")) << QStringLiteral("Yhteishinta: 150");
+    QTest::newRow("Vahattu") << WindowStep(check("CheckLisa2"))
+                             << QStringLiteral("Yhteishinta: 200");
+    QTest::newRow("quantity 13") << WindowStep(quantity("13"))
+                                 << QStringLiteral("Yhteishinta: 1300");
+    QTest::newRow("quantity emptied")
+        << WindowStep(quantity("")) << QStringLiteral("Yhteishinta: 100");
+    QTest::newRow("quantity too big")
+        << WindowStep(quantity("40000")) << QStringLiteral("Yhteishinta: Overflow");
+    QTest::newRow("the customer typed in") << WindowStep([](QWidget* main) {
+        main->findChild<QPlainTextEdit*>(QStringLiteral("TextTilaaja"))
+            ->setPlainText(QStringLiteral("Matti"));
+    }) << QStringLiteral("Yhteishinta: 100");
+}
+
+// The total label never has the focus, so each control that changes the total carries it, with
+// its caption, as its description: a screen reader speaks it at the control's focus stop.
+void tst_Accessibility::totalIsReadAtTheControlsThatChangeIt()
+{
+    QFETCH(WindowStep, change);
+    QFETCH(QString, description);
+    const std::unique_ptr<QWidget> main = showWindow(QStringLiteral("frmMain"));
+    QVERIFY(main);
+    change(main.get());
+    for (QWidget* changer : totalChangers(main.get()))
+        QCOMPARE(descriptionOf(changer), description);
+    // Nothing else claims the total.
+    for (const char* other : {"OptionLisa1", "OptionLisa2", "TextTilaaja", "PictureEsi"}) {
+        QVERIFY2(!descriptionOf(main->findChild<QWidget*>(QString::fromLatin1(other)))
+                      .contains(QStringLiteral("Yhteishinta")),
+            other);
+    }
+    main->close();
+}
+
+// A change made from one of those controls is announced as a notification, once the toolkit
+// has reported the change itself; one made elsewhere (by code, with the focus in the customer
+// box) only updates the descriptions.
+void tst_Accessibility::totalChangesAreAnnouncedFromThoseControlsOnly()
+{
+    const std::unique_ptr<QWidget> main = showWindow(QStringLiteral("frmMain"));
+    QVERIFY(main);
+    auto* announcer = main->findChild<toolkit::Announcer*>();
+    QVERIFY(announcer);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(announcer);
+    QVERIFY(face);
+    QCOMPARE(face->role(), QAccessible::Notification);
+    QVERIFY(!announcer->isVisible()); // nothing on the screen
+    QCOMPARE(announcer->message(), QString()); // the total shown on opening is no change
+
+    auto* kanta = main->findChild<QCheckBox*>(QStringLiteral("CheckLisa1"));
+    kanta->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(announcer->message(), QString()); // not before the check box's own report
+    QTRY_COMPARE(announcer->message(), QStringLiteral("Yhteishinta: 150"));
+    QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Yhteishinta: 150"));
+
+    auto* quantity = main->findChild<QLineEdit*>(QStringLiteral("TextMaara"));
+    quantity->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
+    QTRY_COMPARE(announcer->message(), QStringLiteral("Yhteishinta: 1800"));
+
+    main->findChild<QWidget*>(QStringLiteral("TextTilaaja"))->setFocus();
+    quantity->setText(QStringLiteral("3"));
+    QCOMPARE(descriptionOf(quantity), QStringLiteral("Yhteishinta: 450"));
+    QCoreApplication::processEvents(); // a queued announcement would be made in this pass
+    QCOMPARE(announcer->message(), QStringLiteral("Yhteishinta: 1800"));
+    main->close();
+}
+
+void tst_Accessibility::lineEditsAreReadWhole_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control"); // a combo box stands for its text part
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("value"); // what a screen reader gets as the box's value
+    QTest::addColumn<QString>("readable"); // and as its text
+    auto row = [](const char* name, const char* window, const char* control, const QString& text,
+                   const QString& value, const QString& readable) {
+        QTest::newRow(name) << QString::fromLatin1(window) << QString::fromLatin1(control) << text
+                            << value << readable;
+    };
+    row("quantity 17", "frmMain", "TextMaara", QStringLiteral("17"), QStringLiteral("17"),
+        QStringLiteral("17"));
+    row("quantity 1", "frmMain", "TextMaara", QStringLiteral("1"), QStringLiteral("1"),
+        QStringLiteral("1"));
+    row("quantity empty", "frmMain", "TextMaara", QString(), QString(), QString());
+    row("user name", "frmLogin", "txtUserName", QStringLiteral("root"), QStringLiteral("root"),
+        QStringLiteral("root"));
+    row("size text part", "frmMain", "ComboTyyppi", QStringLiteral("a giant vilkotti"),
+        QStringLiteral("a giant vilkotti"), QStringLiteral("a giant vilkotti"));
+    row("password", "frmLogin", "txtPassword", QStringLiteral("v9"), QStringLiteral("**"),
+        QString());
+}
+
+// Screen readers build the spoken line of a box from its attribute runs: one run must cover the
+// whole text from every offset, or the line loses characters ("roo" for "root"). The password
+// box keeps giving only its mask.
+void tst_Accessibility::lineEditsAreReadWhole()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    QFETCH(QString, value);
+    QFETCH(QString, readable);
+    const std::unique_ptr<QWidget> top = showWindow(window);
+    QVERIFY(top);
+    auto* widget = top->findChild<QWidget*>(control);
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        widget = combo->lineEdit();
+    auto* box = qobject_cast<QLineEdit*>(widget);
+    QVERIFY(box);
+    box->setText(text);
+    box->setFocus();
+    box->repaint(); // a line edit places its text (scrolled, aligned) as it paints it
+
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box);
+    QVERIFY(face && face->textInterface() && face->editableTextInterface());
+    QCOMPARE(face->role(), QAccessible::EditableText);
+    QCOMPARE(face->state().passwordEdit, box->echoMode() != QLineEdit::Normal);
+    QVERIFY(face->state().editable && face->state().focused);
+    QCOMPARE(face->text(QAccessible::Value), value);
+    QAccessibleTextInterface* reading = face->textInterface();
+    const auto length = int(text.size());
+    QCOMPARE(reading->characterCount(), length);
+    QCOMPARE(reading->text(0, length), readable);
+    for (int offset = 0; offset <= length; ++offset) {
+        int start = -1;
+        int end = -1;
+        QCOMPARE(reading->attributes(offset, &start, &end), QString());
+        QCOMPARE(start, 0);
+        QCOMPARE(end, length);
+    }
+    int start = -1;
+    int end = -1;
+    QCOMPARE(reading->textAtOffset(0, QAccessible::LineBoundary, &start, &end), readable);
+    if (!readable.isEmpty()) {
+        QCOMPARE(start, 0);
+        QCOMPARE(end, length);
+    }
+
+    // Each character's rectangle lies in the box, left to right, and the point inside it
+    // leads back to it.
+    const QRect boxOnScreen(box->mapToGlobal(QPoint(0, 0)), box->size());
+    int previousLeft = std::numeric_limits<int>::min();
+    for (int offset = 0; offset < length; ++offset) {
+        const QRect character = reading->characterRect(offset);
+        QVERIFY2(!character.isEmpty() && boxOnScreen.contains(character),
+            qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6,%7 %8x%9")
+                           .arg(offset)
+                           .arg(character.x())
+                           .arg(character.y())
+                           .arg(character.width())
+                           .arg(character.height())
+                           .arg(boxOnScreen.x())
+                           .arg(boxOnScreen.y())
+                           .arg(boxOnScreen.width())
+                           .arg(boxOnScreen.height())));
+        QVERIFY(character.left() > previousLeft);
+        previousLeft = character.left();
+        QCOMPARE(
+            reading->offsetAtPoint(character.center() - QPoint(character.width() / 4, 0)), offset);
+    }
+    QVERIFY(reading->characterRect(length).isNull());
+    top->close();
+}
+
+void tst_Accessibility::pictureBoxesAreReadAsPictures_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("the empty preview") << QStringLiteral("frmMain") << QStringLiteral("PictureEsi")
+                                       << QStringLiteral("Esikatselu");
+    QTest::newRow("the About picture") << QStringLiteral("frmAbout") << QStringLiteral("picIcon")
+                                       << QStringLiteral("Vilkotti picture");
+}
+
+// A picture box is a focus stop: a screen reader speaks it as a picture with its description,
+// empty or not (a text label's description it leaves out).
+void tst_Accessibility::pictureBoxesAreReadAsPictures()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    const std::unique_ptr<QWidget> top = showWindow(window);
+    QVERIFY(top);
+    auto* picture = top->findChild<QLabel*>(control);
+    QVERIFY(picture && (picture->focusPolicy() & Qt::TabFocus));
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(picture);
+    QCOMPARE(face->role(), QAccessible::Graphic);
+    QCOMPARE(face->text(QAccessible::Name), name);
+    QCOMPARE(face->text(QAccessible::Description), picture->accessibleDescription());
+    QVERIFY(!face->text(QAccessible::Description).isEmpty());
+    // Every other label is read as text.
+    for (QLabel* label : top->findChildren<QLabel*>()) {
+        if (label != picture && !(label->focusPolicy() & Qt::TabFocus)) {
+            QCOMPARE(QAccessible::queryAccessibleInterface(label)->role(), QAccessible::StaticText);
+        }
+    }
+    top->close();
 }
 
 namespace {

@@ -111,9 +111,12 @@ void tst_Geometry::controls()
         top = about_.get();
     auto* widget = top->findChild<QWidget*>(control);
     QVERIFY2(widget, qPrintable(control));
-    QCOMPARE(widget->parentWidget()->objectName(), container);
-    QCOMPARE(widget->geometry(),
-        toolkit::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    QWidget* placedIn = top->objectName() == container ? top : top->findChild<QWidget*>(container);
+    QVERIFY2(placedIn && placedIn->isAncestorOf(widget), qPrintable(container));
+    // Measured from the container the design names: the buttons lie over the "Tyyppi" frame and
+    // the quantity box over "Määrä", and sit inside them so that assistive tools relate them.
+    const QRect placed(widget->parentWidget()->mapTo(placedIn, widget->pos()), widget->size());
+    QCOMPARE(placed, toolkit::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
     // Fixed or derived from what it shows, every control has a name for assistive tools.
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
     QVERIFY(face && !face->text(QAccessible::Name).isEmpty());

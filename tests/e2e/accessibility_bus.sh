@@ -1,0 +1,21 @@
+# The buses a desktop session gives assistive technologies: a session D-Bus and, on it, the
+# launcher of the AT-SPI bus. Sourced after x_session.sh by the screen-reader tests. Needs:
+# dbus-launch (dbus-x11), at-spi-bus-launcher (at-spi2-core).
+
+# Starts both, after start_x_session; a missing one fails the test. Its log is
+# $scratch/at-spi.log.
+start_accessibility_bus() {
+  trap stop_accessibility_bus EXIT
+  eval "$(dbus-launch --sh-syntax)" || fail "no session D-Bus: dbus-launch failed"
+  [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || fail "no session D-Bus address"
+  local launcher=/usr/libexec/at-spi-bus-launcher
+  [ -x "$launcher" ] || fail "no AT-SPI bus launcher at $launcher (Debian package at-spi2-core)"
+  "$launcher" --launch-immediately >"$scratch/at-spi.log" 2>&1 &
+  a11y_pid=$!
+}
+
+stop_accessibility_bus() {
+  [ -n "${a11y_pid:-}" ] && kill "$a11y_pid" 2>/dev/null
+  [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
+  stop_x_session
+}

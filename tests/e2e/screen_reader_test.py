@@ -1,0 +1,324 @@
+"""What a blind user hears: the program under the Orca screen reader, driven by keys.
+
+Run by screen_reader_test.sh inside an X session with a session D-Bus and the AT-SPI bus.
+Starts Orca (orca_without_speech.py: no speech server, each utterance in its debug log), then
+the program, and types into it with xdotool as a person would. After each key the test waits
+for what Orca says and checks it, case by case: the sign-in with a wrong password first, the
+order area in tab order, changes of the total and Where Am I, a message box and the focus back,
+the About box, File > Exit and, in a second run, the countdown's zero. No utterance holds a
+password character. Usage: screen_reader_test.py <vilkotti executable> <folder for artifacts>
+<Orca launcher> <scratch folder>
+"""
+
+import os
+import pwd
+import re
+import signal
+import subprocess
+import sys
+import time
+
+PROGRAM, ARTIFACTS, ORCA_LAUNCHER, SCRATCH = sys.argv[1:5]
+WRONG_PASSWORD = "Zqwk"  # letters typed nowhere else in the session
+PASSWORD = "v"  # the shipped one
+USER = pwd.getpwuid(os.geteuid()).pw_name  # what the sign-in dialog shows
+STEP_TIMEOUT = 30  # seconds; a step under load and AddressSanitizer takes a few
+
+# 07:49:15.329531 - SPEECH OUTPUT: 'checked'{'established': False}
+# 07:43:46.166778 - SPEECH OUTPUT: 'a medium vilkotti'[{'established': False}]
+SPEECH = re.compile(r"^[\d:.]+ - SPEECH OUTPUT: '(.*)'(?: voice=\w+)? ?(?:\{[^{}]*\}|\[\{[^{}]*\}\])?$")
+
+
+class Failed(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failed(message)
+
+
+class Contains:
+    """An utterance that holds the given text (a dialog's whole text comes as one)."""
+
+    def __init__(self, text):
+        self.text = text
+
+    def matches(self, utterance):
+        return self.text in utterance
+
+    def __repr__(self):
+        return "...%r..." % self.text
+
+
+def same(expected, utterance):
+    if isinstance(expected, Contains):
+        return expected.matches(utterance)
+    # Orca ends some utterances with a full stop or a space, by where they come from.
+    return utterance.rstrip(" .") == expected.rstrip(" .")
+
+
+class Orca:
+    """The screen reader, and what it has said so far."""
+
+    def __init__(self):
+        self.log_path = os.path.join(SCRATCH, "orca-debug.log")
+        settings = os.path.join(SCRATCH, "orca-settings")
+        os.makedirs(settings, exist_ok=True)
+        self.output = open(os.path.join(SCRATCH, "orca-output.log"), "w")
+        self.process = subprocess.Popen(
+            ["/usr/bin/python3", ORCA_LAUNCHER, self.log_path, settings],
+            stdout=self.output, stderr=subprocess.STDOUT, cwd=SCRATCH)
+        self.heard = []
+        self.position = 0
+        self.pending = ""
+        try:
+            self.wait_for("Orca to start", ["Screen reader on."], 0, timeout=60)
+        except Failed as failure:
+            raise Failed("Orca did not start: %s" % failure)
+
+    def own_output(self):
+        self.output.flush()
+        with open(self.output.name) as output:
+            return output.read()[-3000:]
+
+    def listen(self):
+        """Reads the lines Orca has written since the last call."""
+        if not os.path.exists(self.log_path):
+            return
+        with open(self.log_path, encoding="utf-8", errors="replace") as log:
+            log.seek(self.position)
+            chunk = log.read()
+            self.position = log.tell()
+        lines = (self.pending + chunk).split("\n")
+        self.pending = lines.pop()  # a line not yet finished
+        for line in lines:
+            match = SPEECH.match(line)
+            if match:
+                self.heard.append(match.group(1))
+
+    def mark(self):
+        self.listen()
+        return len(self.heard)
+
+    def wait_for(self, what, expected, since, timeout=STEP_TIMEOUT):
+        """Waits until Orca has said the expected utterances, in this order, since the mark;
+        others may come between them. Returns the index after the last one."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self.listen()
+            found = 0
+            index = since
+            while found < len(expected) and index < len(self.heard):
+                if same(expected[found], self.heard[index]):
+                    found += 1
+                index += 1
+            if found == len(expected):
+                return index
+            if self.process.poll() is not None:
+                raise Failed("Orca ended (status %d) waiting for %s\n%s" % (
+                    self.process.returncode, what, self.own_output()))
+            if time.monotonic() > deadline:
+                raise Failed("%s: Orca did not say %r within %d s; it said:\n  %s\n%s" % (
+                    what, expected[found], timeout,
+                    "\n  ".join(repr(u) for u in self.heard[since:][-25:]) or "(nothing)",
+                    self.own_output() if not self.heard else ""))
+            time.sleep(0.05)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.output.close()
+
+
+def keys(*names):
+    subprocess.run(["xdotool", "key", "--delay", "100"] + list(names), check=True)
+
+
+def type_text(text):
+    subprocess.run(["xdotool", "type", "--delay", "100", text], check=True)
+
+
+def after(orca, what, press, expected, timeout=STEP_TIMEOUT):
+    """Presses keys (or types) and waits for what Orca says then; returns what it said."""
+    since = orca.mark()
+    press()
+    end = orca.wait_for(what, expected, since, timeout)
+    print("ok - %s: %s" % (what, " | ".join(orca.heard[since:end])))
+    return orca.heard[since:end]
+
+
+def password_typed(orca, what, text):
+    """Types into the password box: Orca echoes each character as "*", and nothing else."""
+    said = after(orca, what, lambda: type_text(text), ["*"] * len(text))
+    check(all(u.strip() == "*" or u.strip().endswith("shift") for u in said),
+          "%s: Orca said %r" % (what, said))
+
+
+def start_program(extra_env=None):
+    env = dict(os.environ, **(extra_env or {}))
+    # Qt turns its AT-SPI bridge on because Orca has switched assistive technologies on.
+    env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+    return subprocess.Popen([PROGRAM], env=env)
+
+
+def expect_exit(app, what):
+    try:
+        status = app.wait(timeout=STEP_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        raise Failed("%s did not end the program" % what)
+    check(status == 0, "the program exited with %d after %s" % (status, what))
+
+
+def sign_in(orca, since):
+    end = orca.wait_for("the sign-in dialog", ["Login to Vilkotti sales manager dialog.",
+                                               "Password password text."], since)
+    print("ok - the sign-in dialog opens: %s" % " | ".join(orca.heard[since:end]))
+    password_typed(orca, "a wrong password typed", WRONG_PASSWORD)
+    after(orca, "Tab to the user name, spoken whole", lambda: keys("Tab"),
+          ["User Name text.", "%s selected." % USER])
+    after(orca, "Shift+Tab back to the password", lambda: keys("shift+Tab"),
+          ["Password password text."])
+    after(orca, "Enter on the wrong password", lambda: keys("Return"),
+          ["alert Login.", "Invalid Password, the police is on the way.", "OK push button."])
+    after(orca, "the message closed, the focus back", lambda: keys("Return"),
+          ["Password password text."])
+    password_typed(orca, "the right password typed", PASSWORD)
+    after(orca, "Enter signs in", lambda: keys("Return"),
+          ["Vilkotti sales manager frame.", "Tyyppi editable combo box.", "a small vilkotti.",
+           "Yhteishinta: 100."])
+
+
+# The order area once round in tab order: each stop with its group and its whole value, and
+# the total at every control that changes it.
+TAB_RING = [
+    ("the option pair", ["Tyyppi panel.", "Tyyppi.", "Kaiverrettu.", "selected radio button"]),
+    ("Kanta", ["Kanta check box not checked.", "Yhteishinta: 100."]),
+    ("Vahattu", ["Vahattu check box not checked.", "Yhteishinta: 100."]),
+    ("the quantity", ["Määrä panel.", "Kappalemäärä: text.", "1 selected.", "Yhteishinta: 100."]),
+    ("the customer box", ["Tilaaja text."]),
+    ("the preview", ["Esikatselu image.", "Preview picture, empty."]),
+    ("the size box again", ["Tyyppi editable combo box.", "a small vilkotti.",
+                            "Yhteishinta: 100."]),
+]
+
+# Each change of the total is announced after what Orca says of the change itself.
+TOTAL_CHANGES = [
+    ("Down: a medium one", lambda: keys("Down"),
+     ["a medium vilkotti", "notification Yhteishinta: 200."]),
+    ("Down: a big one", lambda: keys("Down"), ["a big vilkotti", "notification Yhteishinta: 300."]),
+    ("Down: a giant one", lambda: keys("Down"),
+     ["a giant vilkotti", "notification Yhteishinta: 400."]),
+    ("Tab, Tab to Kanta", lambda: keys("Tab", "Tab"),
+     ["Kanta check box not checked.", "Yhteishinta: 400."]),
+    ("Space ticks Kanta", lambda: keys("space"), ["checked", "notification Yhteishinta: 450."]),
+    ("Where Am I (keypad Enter)", lambda: keys("KP_Enter"),
+     ["Tyyppi Kanta check box checked.", "Yhteishinta: 450."]),
+    ("Tab, Tab to the quantity", lambda: keys("Tab", "Tab"),
+     ["Kappalemäärä: text.", "1 selected.", "Yhteishinta: 450."]),
+    ("7 typed after the 1", lambda: (keys("End"), type_text("7")),
+     ["7", "notification Yhteishinta: 7650."]),
+]
+
+
+def order_area(orca):
+    for stop, expected in TAB_RING:
+        after(orca, "Tab to %s" % stop, lambda: keys("Tab"), expected)
+    for what, press, expected in TOTAL_CHANGES:
+        after(orca, what, press, expected)
+
+    # A message box, and the quantity again, whole, when the focus comes back.
+    after(orca, "Ctrl+P", lambda: keys("ctrl+p"),
+          ["alert Vilkotti Automation.", "Print Code goes here!", "OK push button."])
+    after(orca, "the message closed, the quantity again", lambda: keys("Return"),
+          ["Kappalemäärä: text.", "17", "Yhteishinta: 7650."])
+    after(orca, "a letter in the quantity", lambda: type_text("x"),
+          ["alert Vilkotti Automation.", "Please enter a number, or I'll have to call the police.",
+           "OK push button."])
+    after(orca, "the message closed, the quantity reset", lambda: keys("Return"),
+          ["Kappalemäärä: text.", "1", "Yhteishinta: 450."])
+
+
+def about_box(orca):
+    after(orca, "Alt+H", lambda: keys("alt+h"), ["About Vilkotti sales manager..."])
+    after(orca, "A opens the About box", lambda: keys("a"),
+          [Contains("About Vivevavizadivivi dialog"), "OK push button."])
+    said = orca.heard[-30:]
+    opened = next(u for u in reversed(said) if "About Vivevavizadivivi dialog" in u)
+    for part in ["Vivevavizadivivi automated vilkotti sales manager", "Program version 1.0.0",
+                 "artificial unintelligence", "Warning:"]:
+        check(part in opened, "the About box opens as %r, without %r" % (opened, part))
+    print("ok - the About box is read with its version: %r" % opened)
+    after(orca, "Enter closes it, the focus back in the quantity", lambda: keys("Return"),
+          ["Vilkotti sales manager frame.", "Kappalemäärä: text.", "1", "Yhteishinta: 450."])
+
+
+def first_session(orca):
+    since = orca.mark()
+    app = start_program()
+    try:
+        sign_in(orca, since)
+        order_area(orca)
+        about_box(orca)
+        after(orca, "Alt+F", lambda: keys("alt+f"), ["Page Setup..."])
+        keys("x")
+        expect_exit(app, "File > Exit")
+        print("ok - File > Exit ends the program")
+    finally:
+        if app.poll() is None:
+            app.kill()
+            app.wait()
+
+
+def countdown_session(orca):
+    # A shortened countdown, so that the stock runs out within seconds.
+    since = orca.mark()
+    app = start_program({"VILKOTTI_COUNTDOWN_INTERVAL_MS": "10"})
+    try:
+        orca.wait_for("the sign-in dialog again", ["Password password text."], since)
+        password_typed(orca, "the password typed", PASSWORD)
+        after(orca, "signed in, the countdown runs out", lambda: keys("Return"),
+              ["Tyyppi editable combo box.", "alert Vilkotti Automation.",
+               "You are out of vilkottis. Time to grow some more.", "OK push button."],
+              timeout=90)
+        keys("Return")
+        expect_exit(app, "the countdown's zero")
+        print("ok - the message at the countdown's zero closes the program")
+    finally:
+        if app.poll() is None:
+            app.kill()
+            app.wait()
+
+
+def never_a_password_character(orca):
+    orca.listen()
+    typed = set(WRONG_PASSWORD + PASSWORD)
+    for utterance in orca.heard:
+        check(WRONG_PASSWORD not in utterance and utterance.strip() not in typed,
+              "Orca said %r" % utterance)
+    print("ok - %d utterances, none with a password character" % len(orca.heard))
+
+
+def main():
+    orca = Orca()
+    try:
+        first_session(orca)
+        countdown_session(orca)
+        never_a_password_character(orca)
+    finally:
+        orca.stop()
+        with open(os.path.join(ARTIFACTS, "screen-reader-speech.txt"), "w") as spoken:
+            spoken.write("\n".join(orca.heard) + "\n")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except Failed as failure:
+        print("FAIL: %s" % failure, file=sys.stderr)
+        sys.exit(1)
