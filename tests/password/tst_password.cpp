@@ -60,12 +60,12 @@ QByteArray hashOf(const char* text)
     return QByteArray::fromStdString(password_test::hashOf(text));
 }
 
+#ifdef Q_OS_UNIX
 QByteArray settingFile(const QByteArray& hash)
 {
     return QByteArray::fromStdString(password_test::settingFile(hash.toStdString()));
 }
 
-#ifdef Q_OS_UNIX
 void writeFile(const QString& path, const QByteArray& content)
 {
     QDir().mkpath(QFileInfo(path).path());
