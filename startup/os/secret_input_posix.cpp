@@ -54,6 +54,16 @@ ReadResult gatherLine(SecretLine& line)
     }
 }
 
+// The rest of a line typed past the limit is read and dropped while the echo is still off:
+// what arrives after the echo is back on would show.
+void dropRestOfLine()
+{
+    char c = 0;
+    while (readByte(c) == 1 && c != '\n' && c != '\r')
+        wipeMemory(&c, 1);
+    wipeMemory(&c, 1);
+}
+
 ReadResult editLine(SecretLine& line, EditingKeys keys)
 {
     TerminalLineEditor editor(line, keys);
@@ -76,6 +86,7 @@ ReadResult editLine(SecretLine& line, EditingKeys keys)
         case TerminalLineEditor::Step::InputEnded:
             return ReadStatus::NoInput;
         case TerminalLineEditor::Step::TooLong:
+            dropRestOfLine();
             return ReadStatus::TooLong;
         }
     }
