@@ -325,7 +325,7 @@ ReadResult readHiddenLine(std::string_view prompt, SecretLine& line)
         writeToTerminal(prompt.data(), prompt.size());
         promptShown = 1;
     }
-    const ReadResult result = editLine(line, keys);
+    ReadResult result = editLine(line, keys);
     restore();
     writeToTerminal("\n", 1);
     return result;

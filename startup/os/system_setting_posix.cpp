@@ -21,7 +21,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -148,12 +148,8 @@ std::string untrustedPath(const std::string& path, const std::string& top, unsig
 
 std::string resolved(const std::string& path)
 {
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (!real)
-        return path;
-    std::string result(real);
-    std::free(real);
-    return result;
+    char real[PATH_MAX];
+    return ::realpath(path.c_str(), real) ? std::string(real) : path;
 }
 
 // The settings folder and every folder above it, both as named and as the links there resolve.

@@ -529,7 +529,7 @@ void tst_password_root::copyWithQtConfUsesTheBuiltInPlace()
     // Any user may copy the programs into a folder of their own with a qt.conf that names
     // other settings, an empty folder say. The copy of the command still writes the built-in
     // setting, and a copy of a program that signs in still reads it: "v" stays refused.
-    QVERIFY(mountTmpfs(place_.top, "mode=0755,size=8m"));
+    QVERIFY(mountTmpfs(place_.top, "mode=0755,size=1g")); // room for the sanitizers' builds
     QVERIFY(makeFolder(place_.root(), 0755));
     const QString bin = place_.top + QStringLiteral("/bin");
     QVERIFY(makeFolder(bin, 0755));
