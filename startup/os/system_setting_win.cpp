@@ -170,11 +170,12 @@ std::vector<std::wstring> keyChain(const std::string& root)
     return chain;
 }
 
+// Whether the key is there: one this run may not open exists too, and is never removed.
 bool keyExists(const std::wstring& path)
 {
     Key key;
     return RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key.handle)
-        == ERROR_SUCCESS;
+        != ERROR_FILE_NOT_FOUND;
 }
 
 vilkotti::Unexpected<WriteFailure> failed(LSTATUS status)

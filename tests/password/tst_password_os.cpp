@@ -26,6 +26,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <sddl.h>
 #else
 #include <csignal>
 #include <fcntl.h>
@@ -997,6 +999,77 @@ TEST_F(WindowsSetting, EmptyMalformedAndHugeStringsAreDamaged)
     setValue("login", L"passwordHash", REG_SZ, odd, 3);
     EXPECT_EQ(stateOf(read()), SettingState::Damaged);
 }
+
+// Who may change the keys, as an SDDL security descriptor put on the root key or on login.
+struct KeySecurityCase
+{
+    const char* label;
+    const char* key; // "" for the root key
+    const wchar_t* sddl;
+    bool trusted;
+};
+
+const KeySecurityCase kKeySecurity[] = {
+    {"AdministratorsAndSystem", "login", L"O:BAD:(A;;KA;;;BA)(A;;KA;;;SY)(A;;KR;;;BU)", true},
+    {"EveryoneMaySetValues", "login", L"O:BAD:(A;;KA;;;BA)(A;;KA;;;SY)(A;;KRKW;;;WD)", false},
+    {"UsersMayChangeTheRootKey", "", L"O:BAD:(A;;KA;;;BA)(A;;KA;;;SY)(A;;KA;;;BU)", false},
+    {"OwnedByUsers", "login", L"O:BUD:(A;;KA;;;BA)(A;;KA;;;SY)", false},
+    {"NoAccessList", "login", nullptr, false}, // a null access list: every user may do anything
+    {"InheritedOnlyByChildren", "login", L"O:BAD:(A;;KA;;;BA)(A;;KA;;;SY)(A;OICIIO;KA;;;CO)", true},
+};
+
+class KeySecurity : public WindowsSetting, public testing::WithParamInterface<KeySecurityCase>
+{
+protected:
+    void secure(const std::string& subkey, const wchar_t* sddl) const
+    {
+        HKEY key = nullptr;
+        const std::string path = subkey.empty() ? root : root + "\\" + subkey;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, wide(path).c_str(), 0,
+                      READ_CONTROL | WRITE_DAC | WRITE_OWNER, &key),
+            ERROR_SUCCESS);
+        if (sddl) {
+            PSECURITY_DESCRIPTOR descriptor = nullptr;
+            ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+                sddl, SDDL_REVISION_1, &descriptor, nullptr));
+            EXPECT_EQ(RegSetKeySecurity(
+                          key, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, descriptor),
+                ERROR_SUCCESS);
+            LocalFree(descriptor);
+        } else {
+            SECURITY_DESCRIPTOR open {};
+            ASSERT_TRUE(InitializeSecurityDescriptor(&open, SECURITY_DESCRIPTOR_REVISION));
+            ASSERT_TRUE(SetSecurityDescriptorDacl(&open, TRUE, nullptr, FALSE));
+            EXPECT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &open), ERROR_SUCCESS);
+        }
+        RegCloseKey(key);
+    }
+};
+
+TEST_P(KeySecurity, OnlyAdministratorsAndSystemMayChangeTheSetting)
+{
+    setString(kWideHash);
+    secure(GetParam().key, GetParam().sddl);
+    const password_os::StoredSetting stored = read();
+    EXPECT_EQ(stateOf(stored), GetParam().trusted ? SettingState::Present : SettingState::Damaged)
+        << problemOf(stored);
+    // Nor is the setting written there; the old one stays.
+    const auto written = password_os::writeSystemSetting(place(), "$argon2id$other", {});
+    EXPECT_EQ(written.hasValue(), GetParam().trusted);
+    if (!GetParam().trusted) {
+        EXPECT_NE(written.error().cause.find("only Administrators and SYSTEM"), std::string::npos)
+            << written.error().cause;
+        wchar_t value[256] {};
+        DWORD size = sizeof value;
+        ASSERT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, wide(root + "\\login").c_str(), L"passwordHash",
+                      RRF_RT_REG_SZ, nullptr, value, &size),
+            ERROR_SUCCESS);
+        EXPECT_EQ(std::wstring(value), kWideHash); // as it was
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeySecurity, testing::ValuesIn(kKeySecurity),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(WindowsSetting, WriteReplacesAnyValue)
 {
