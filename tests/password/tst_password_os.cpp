@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "password_test_support.h"
 #include "platform_test_support.h"
 #include "startup/os/password_rules.h"
 #include "startup/os/secret_input.h"
@@ -73,14 +74,7 @@ std::string repeated(std::string_view text, std::size_t times)
     return result;
 }
 
-std::string randomBytes(std::size_t size, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(random() & 0xFF);
-    return bytes;
-}
+using password_test::randomBytes;
 
 constexpr auto kNoHang = std::chrono::seconds(5);
 
@@ -153,7 +147,7 @@ struct SettingTextCase
     bool valid;
 };
 
-const std::string kQuoted = "[login]\npasswordHash=\"" + kHash + "\"\n";
+const std::string kQuoted = password_test::settingFile(kHash);
 
 const SettingTextCase kSettingTexts[] = {
     // The files that brought the shipped password back: each is damaged now.
@@ -494,7 +488,7 @@ void makeFolder(const fs::path& root)
 
 void writeValid(const fs::path& file)
 {
-    platform_test::writeFile(file, "[login]\npasswordHash=\"" + kHash + "\"\n");
+    platform_test::writeFile(file, password_test::settingFile(kHash));
 }
 
 const PlaceCase kPlaces[] = {
