@@ -75,4 +75,14 @@ TerminalLineEditor::Step TerminalLineEditor::add(char c)
     return Step::More;
 }
 
+std::string codePageHint(unsigned consoleCodePage)
+{
+    constexpr unsigned kUtf8CodePage = 65001;
+    if (consoleCodePage == 0 || consoleCodePage == kUtf8CodePage)
+        return {};
+    return "Standard input must be UTF-8, and this console's code page is "
+        + std::to_string(consoleCodePage)
+        + ": run chcp 65001 before the command, or type the password at its prompt.";
+}
+
 } // namespace password_os

@@ -143,5 +143,7 @@ ReadResult readPipedLine(SecretLine& line);
 // For a piped password that is not UTF-8: which encoding was expected and how to give it (on
 // Windows, when the console's code page is another); "" when there is nothing to add.
 std::string pipedEncodingHint();
+// The same for a console's code page (0: no console).
+std::string codePageHint(unsigned consoleCodePage);
 
 } // namespace password_os

@@ -223,12 +223,7 @@ ReadResult readPipedLine(SecretLine& line)
 std::string pipedEncodingHint()
 {
     // cmd.exe writes a pipe in the console's code page (echo ... | vilkotti-passwd).
-    const UINT codePage = GetConsoleCP();
-    if (codePage == 0 || codePage == CP_UTF8)
-        return {};
-    return "Standard input must be UTF-8, and this console's code page is "
-        + std::to_string(codePage)
-        + ": run chcp 65001 before the command, or type the password at its prompt.";
+    return codePageHint(GetConsoleCP());
 }
 
 } // namespace password_os

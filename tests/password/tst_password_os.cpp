@@ -340,6 +340,19 @@ TEST(SecretLine, IsWipedWhenCleared)
     EXPECT_EQ(std::string(bytes, 6), std::string(6, '\0'));
 }
 
+// cmd.exe writes a pipe in the console's code page: a password that is not UTF-8 then gets a
+// hint naming that code page and the fix; without a console or with the UTF-8 code page there
+// is nothing to add.
+TEST(PipedEncoding, NamesTheConsoleCodePageAndTheFix)
+{
+    const std::string hint = password_os::codePageHint(850);
+    EXPECT_NE(hint.find("must be UTF-8"), std::string::npos) << hint;
+    EXPECT_NE(hint.find("code page is 850"), std::string::npos) << hint;
+    EXPECT_NE(hint.find("chcp 65001"), std::string::npos) << hint;
+    EXPECT_EQ(password_os::codePageHint(0), "");
+    EXPECT_EQ(password_os::codePageHint(65001), "");
+}
+
 // --- Editing a line at a terminal ------------------------------------------------------
 
 struct EditCase
