@@ -23,7 +23,7 @@ using password_os::SecretLine;
 
 void say(const QString& message)
 {
-    std::fputs(
+    (void)std::fputs(
         qPrintable(QStringLiteral("vilkotti-passwd: ") + message + QLatin1Char('\n')), stderr);
 }
 
@@ -132,9 +132,7 @@ QString helpText()
             password::systemSettingLocation());
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+int run(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vilkotti-passwd"));
@@ -172,4 +170,16 @@ int main(int argc, char* argv[])
     }
     std::puts("vilkotti-passwd: the sign-in password has been changed.");
     return Changed;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    try {
+        return run(argc, argv);
+    } catch (...) { // no memory for Qt's own work
+        (void)std::fputs("vilkotti-passwd: not enough memory. Nothing was changed.\n", stderr);
+        return WriteFailed;
+    }
 }

@@ -99,7 +99,7 @@ std::string typeName(mode_t mode)
 std::string octal(mode_t mode)
 {
     char text[8];
-    std::snprintf(text, sizeof text, "%04o", unsigned(mode & 07777));
+    (void)std::snprintf(text, sizeof text, "%04o", unsigned(mode & 07777));
     return text;
 }
 
@@ -404,8 +404,13 @@ void removeStaleFiles(int folder, const std::string& folderShown,
             || !S_ISREG(info.st_mode))
             continue;
         if (::unlinkat(folder, name.c_str(), 0) != 0 && notice)
-            notice("Cannot remove the stale temporary file " + folderShown + '/' + name + ": "
-                + systemText(errno) + '.');
+            notice(std::string("Cannot remove the stale temporary file ")
+                       .append(folderShown)
+                       .append(1, '/')
+                       .append(name)
+                       .append(": ")
+                       .append(systemText(errno))
+                       .append(1, '.'));
     }
 }
 
