@@ -198,6 +198,9 @@ void frmMain::TextMaara_Change()
         refreshTotal();
         break;
     case order::QuantityOutcome::Ignored:
+        // An empty box keeps the last quantity, which the next change prices; until then the
+        // total shows what it showed. "Overflow" stays only while the text cannot be priced.
+        quantityOverflows_ = false;
         break;
     case order::QuantityOutcome::Overflow:
         quantityOverflows_ = true;

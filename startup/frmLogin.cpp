@@ -37,14 +37,22 @@ void frmLogin::cmdOK_Click()
         accept();
         return;
     }
-    if (verdict == password::Verdict::SettingDamaged) {
+    switch (verdict) {
+    case password::Verdict::SettingDamaged:
         toolkit::msgBox(this,
-            tr("The password setting is damaged, so nobody can sign in. "
-               "Ask your administrator to set the password again."),
-            tr("Login"));
-    } else {
+            QStringLiteral("The password setting is damaged, so nobody can sign in. "
+                           "Ask your administrator to set the password again."),
+            QStringLiteral("Login"));
+        break;
+    case password::Verdict::NotEnoughMemory:
+        toolkit::msgBox(
+            this, QString::fromLatin1(password::kNotCheckedText), QStringLiteral("Login"));
+        break;
+    case password::Verdict::Wrong:
+    case password::Verdict::Correct:
         toolkit::msgBox(this, QStringLiteral("Invalid Password, the police is on the way."),
             QStringLiteral("Login"));
+        break;
     }
     activateWindow(); // the box has gone; take the keyboard back for the next try
     ui_->txtPassword->setFocus();

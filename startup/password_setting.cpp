@@ -7,10 +7,11 @@
 #include "startup/os/system_setting.h"
 
 #include <QFile>
-#include <QLibraryInfo>
 #include <QList>
 
 #include <sodium.h>
+
+#include <array>
 
 namespace password {
 namespace {
@@ -74,20 +75,19 @@ private:
     QByteArray bytes_;
 };
 
-QString& movedRoot()
+password_os::SettingPlace& movedPlace()
 {
-    static QString root;
-    return root;
+    static password_os::SettingPlace place;
+    return place;
 }
 
-// Where the system setting lives: by default Qt's settings folder (normally /etc/xdg), never
-// the first entry of XDG_CONFIG_DIRS, which desktop sessions set to folders of their own.
-std::string settingRoot()
+// Where the system setting lives: the place built in (never Qt's settings folder, which a
+// qt.conf beside a copy of the program moves, nor XDG_CONFIG_DIRS), unless a test moved it.
+password_os::SettingPlace settingPlace()
 {
-    if (!movedRoot().isEmpty())
-        return movedRoot().toStdString();
-    return password_os::defaultSettingRoot(
-        QLibraryInfo::path(QLibraryInfo::SettingsPath).toStdString());
+    if (!movedPlace().root.empty())
+        return movedPlace();
+    return password_os::builtInPlace();
 }
 
 // The shipped default, read by the same rules as the administrator's file.
@@ -97,9 +97,25 @@ QByteArray shippedHash()
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray contents = file.read(qint64(password_os::kMaxSettingFileBytes) + 1);
-    const password_os::SettingText text = password_os::parseSettingFile(
+    const auto hash = password_os::parseSettingFile(
         std::string_view(contents.constData(), size_t(contents.size())));
-    return text.valid ? QByteArray::fromStdString(text.hash) : QByteArray();
+    return hash ? QByteArray::fromStdString(*hash) : QByteArray();
+}
+
+// The salt and digest of an acceptable hash string, decoded.
+struct Parts
+{
+    std::array<unsigned char, crypto_pwhash_SALTBYTES> salt {};
+    std::array<unsigned char, digestBytes> digest {};
+};
+
+bool decode(const QByteArray& base64, unsigned char* out, size_t size)
+{
+    size_t decoded = 0;
+    return sodium_base642bin(out, size, base64.constData(), size_t(base64.size()), nullptr,
+               &decoded, nullptr, sodium_base64_VARIANT_ORIGINAL_NO_PADDING)
+        == 0
+        && decoded == size;
 }
 
 bool hasLoneSurrogate(const QString& text)
@@ -118,26 +134,34 @@ bool hasLoneSurrogate(const QString& text)
 
 QByteArray configuredHash()
 {
-    const password_os::StoredSetting stored = password_os::readSystemSetting(settingRoot());
-    switch (stored.state) {
-    case password_os::SettingState::Present:
-        return QByteArray::fromStdString(stored.hash);
-    case password_os::SettingState::Damaged:
-        return {}; // refused by verify(): a setting that cannot be read fails closed
-    case password_os::SettingState::Absent:
-        break;
-    }
-    return shippedHash();
+    const password_os::StoredSetting stored = password_os::readSystemSetting(settingPlace());
+    if (!stored)
+        return {}; // refused by verify(): a setting that cannot be trusted fails closed
+    return *stored ? QByteArray::fromStdString(**stored) : shippedHash();
 }
 
 Verdict verify(const QByteArray& storedHash, const QString& typed)
 {
     if (!sodiumReady() || !isAcceptableHash(storedHash))
         return Verdict::SettingDamaged;
+    // Computed here rather than by crypto_pwhash_str_verify, which reports a failed allocation
+    // of its work area as a mismatch: not enough memory must never read as a wrong password.
+    const QList<QByteArray> fields = storedHash.split('$');
+    Parts parts;
+    if (!decode(fields[4], parts.salt.data(), parts.salt.size())
+        || !decode(fields[5], parts.digest.data(), parts.digest.size()))
+        return Verdict::SettingDamaged;
+    std::array<unsigned char, digestBytes> computed {};
     const Utf8Secret secret(typed);
-    return crypto_pwhash_str_verify(storedHash.constData(), secret.data(), secret.size()) == 0
-        ? Verdict::Correct
-        : Verdict::Wrong;
+    // The string's own limits, which isAcceptableHash held to the interactive ones.
+    if (crypto_pwhash(computed.data(), computed.size(), secret.data(), secret.size(),
+            parts.salt.data(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+            crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13)
+        != 0)
+        return Verdict::NotEnoughMemory; // with valid parameters, only an allocation fails
+    const bool same = sodium_memcmp(computed.data(), parts.digest.data(), computed.size()) == 0;
+    sodium_memzero(computed.data(), computed.size());
+    return same ? Verdict::Correct : Verdict::Wrong;
 }
 
 Verdict check(const QString& typed)
@@ -153,14 +177,10 @@ QString newPasswordProblem(const QString& newPassword)
     return QString::fromStdString(describe(password_os::checkNewPassword(secret.view())));
 }
 
-bool writeSystemPassword(
-    const QString& newPassword, QString* error, const std::function<void(const QString&)>& notice)
+vilkotti::Expected<void, QString> writeSystemPassword(
+    const QString& newPassword, const std::function<void(const QString&)>& notice)
 {
-    const auto fail = [error](const QString& reason) {
-        if (error)
-            *error = reason;
-        return false;
-    };
+    const auto fail = [](const QString& reason) { return vilkotti::Unexpected {reason}; };
     const QString problem = newPasswordProblem(newPassword);
     if (!problem.isEmpty())
         return fail(problem);
@@ -173,29 +193,31 @@ bool writeSystemPassword(
         if (crypto_pwhash_str(hash, secret.data(), secret.size(),
                 crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
             != 0)
-            return fail(QStringLiteral("Not enough memory to hash the password."));
+            return fail(QStringLiteral("The password could not be hashed: not enough memory."));
     }
-    const password_os::WriteResult result
-        = password_os::writeSystemSetting(settingRoot(), hash, [&notice](const std::string& text) {
+    const auto written
+        = password_os::writeSystemSetting(settingPlace(), hash, [&notice](const std::string& text) {
               if (notice)
                   notice(QString::fromStdString(text));
           });
-    if (!result.written)
+    sodium_memzero(hash, sizeof hash);
+    if (!written)
         return fail(QStringLiteral("Cannot write the password setting to %1: %2%3.")
-                        .arg(systemSettingLocation(), QString::fromStdString(result.error),
-                            result.permissionDenied ? QStringLiteral(" (run this as administrator)")
-                                                    : QString()));
-    return true;
+                        .arg(systemSettingLocation(), QString::fromStdString(written.error().cause),
+                            written.error().permissionDenied
+                                ? QStringLiteral(" (run this as administrator)")
+                                : QString()));
+    return {};
 }
 
 QString systemSettingLocation()
 {
-    return QString::fromStdString(password_os::describeSetting(settingRoot()));
+    return QString::fromStdString(password_os::describeSetting(settingPlace()));
 }
 
-void setSystemSettingRoot(const QString& root)
+void setSystemSettingPlace(const password_os::SettingPlace& place)
 {
-    movedRoot() = root;
+    movedPlace() = place;
 }
 
 } // namespace password

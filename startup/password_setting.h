@@ -2,8 +2,12 @@
 // The administrator's system setting overrides the default shipped in the resources; a
 // user-scope value is never read, since the user could swap it. Once the system setting
 // exists at all it alone decides: if it holds no valid hash, nobody signs in ("damaged").
-// Where it lives and how it is read and replaced is the platform's (startup/os/system_setting.h).
+// Where it lives (fixed at build time) and how it is read and replaced is the platform's
+// (startup/os/system_setting.h).
 #pragma once
+
+#include "startup/os/system_setting.h"
+#include "toolkit/os/expected.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,7 +20,12 @@ enum class Verdict {
     Correct,
     Wrong,
     SettingDamaged, // the system setting holds no acceptable hash: refused before verifying
+    NotEnoughMemory, // the hash could not be computed, so the password was not checked
 };
+
+// What the sign-in says for NotEnoughMemory (the dialog stays, the window stays closed).
+inline constexpr const char* kNotCheckedText
+    = "The password could not be checked: not enough memory";
 
 // The hash string in force: the system setting when one exists ("" when it is damaged), else
 // the shipped default.
@@ -32,17 +41,17 @@ Verdict check(const QString& typed);
 // or holding a control character or a lone surrogate, none of which the sign-in box can type.
 QString newPasswordProblem(const QString& newPassword);
 
-// Hashes a new password (Argon2id, interactive limits) into the system setting. Returns true
-// once the new setting is in place and readable by every user; false, with a reason and the
-// old setting untouched, otherwise. `notice` hears of waits and warnings meanwhile.
-bool writeSystemPassword(const QString& newPassword, QString* error,
-    const std::function<void(const QString&)>& notice = {});
+// Hashes a new password (Argon2id, interactive limits) into the system setting. Succeeds once
+// the new setting is in place and readable by every user; fails, with the reason and the old
+// setting untouched, otherwise. `notice` hears of waits and warnings meanwhile.
+vilkotti::Expected<void, QString> writeSystemPassword(
+    const QString& newPassword, const std::function<void(const QString&)>& notice = {});
 
 // The system setting's name for messages: its file, or its registry key and value.
 QString systemSettingLocation();
 
-// Moves the system setting, for tests: `root` stands for Qt's settings folder (POSIX) or is a
-// key path under HKEY_LOCAL_MACHINE (Windows). An empty root goes back to the real place.
-void setSystemSettingRoot(const QString& root);
+// Moves the system setting, for tests (only a call moves it, nothing in the environment): an
+// empty root goes back to the place the program was built with.
+void setSystemSettingPlace(const password_os::SettingPlace& place);
 
 } // namespace password

@@ -11,6 +11,7 @@
 #include <sodium.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -22,7 +23,7 @@ using password_os::SecretLine;
 
 void say(const QString& message)
 {
-    std::fputs(
+    (void)std::fputs(
         qPrintable(QStringLiteral("vilkotti-passwd: ") + message + QLatin1Char('\n')), stderr);
 }
 
@@ -37,17 +38,12 @@ QString nothingChanged(const std::string& reason)
 }
 
 // Why a line cannot be the new password ("" when it can).
-std::string problemWith(ReadStatus status, const SecretLine& line, const std::string& error)
+std::string problemWith(const password_os::ReadResult& read, const SecretLine& line)
 {
-    switch (status) {
-    case ReadStatus::Failed:
-        return error;
-    case ReadStatus::TooLong:
+    if (!read)
+        return read.error();
+    if (*read == ReadStatus::TooLong)
         return describe(password_os::PasswordProblem::TooLong);
-    case ReadStatus::NoInput:
-    case ReadStatus::Line:
-        break;
-    }
     return describe(password_os::checkNewPassword(line.view()));
 }
 
@@ -55,24 +51,24 @@ std::string problemWith(ReadStatus status, const SecretLine& line, const std::st
 // be stored is refused after the first answer.
 bool readTypedPassword(SecretLine& password)
 {
-    std::string error;
-    const ReadStatus first = password_os::readHiddenLine("New sign-in password: ", password, error);
-    if (first == ReadStatus::NoInput) {
+    const password_os::ReadResult first
+        = password_os::readHiddenLine("New sign-in password: ", password);
+    if (first && *first == ReadStatus::NoInput) {
         say(QStringLiteral("No password was read; nothing was changed."));
         return false;
     }
-    if (const std::string problem = problemWith(first, password, error); !problem.empty()) {
+    if (const std::string problem = problemWith(first, password); !problem.empty()) {
         say(nothingChanged(problem));
         return false;
     }
     SecretLine again;
-    const ReadStatus second
-        = password_os::readHiddenLine("Retype the new password: ", again, error);
-    if (second == ReadStatus::Failed) {
-        say(nothingChanged(error));
+    const password_os::ReadResult second
+        = password_os::readHiddenLine("Retype the new password: ", again);
+    if (!second) {
+        say(nothingChanged(second.error()));
         return false;
     }
-    if (second != ReadStatus::Line || again.view() != password.view()) {
+    if (*second != ReadStatus::Line || again.view() != password.view()) {
         say(QStringLiteral("The two passwords do not match; nothing was changed."));
         return false;
     }
@@ -81,14 +77,40 @@ bool readTypedPassword(SecretLine& password)
 
 bool readPipedPassword(SecretLine& password)
 {
-    std::string error;
-    const ReadStatus status = password_os::readPipedLine(password, error);
-    if (const std::string problem = problemWith(status, password, error); !problem.empty()) {
+    const password_os::ReadResult read = password_os::readPipedLine(password);
+    if (std::string problem = problemWith(read, password); !problem.empty()) {
+        if (read
+            && password_os::checkNewPassword(password.view())
+                == password_os::PasswordProblem::InvalidUtf8) {
+            if (const std::string hint = password_os::pipedEncodingHint(); !hint.empty())
+                problem += ' ' + hint;
+        }
         say(nothingChanged(problem));
         return false;
     }
+    // cmd.exe's `echo secret | ...` keeps the blank before the bar; a shell script's may too.
+    if (password.view().ends_with(' '))
+        say(QStringLiteral("Note: the password ends in a blank, which is part of it (in cmd.exe, "
+                           "write echo secret| with no blank before the bar)."));
     return true;
 }
+
+#ifdef VILKOTTI_PASSWD_TEST_PLACE
+// The tests' build of the command (never installed) writes where its environment says, trusting
+// its own user; without that it refuses to run, so it never touches the machine's setting.
+bool takeTestPlace()
+{
+    const char* root = std::getenv("VILKOTTI_TEST_SETTING_ROOT");
+    const char* from = std::getenv("VILKOTTI_TEST_CHECKED_FROM");
+    if (!root || !*root || !from) {
+        say(QStringLiteral("This test build needs VILKOTTI_TEST_SETTING_ROOT and "
+                           "VILKOTTI_TEST_CHECKED_FROM."));
+        return false;
+    }
+    password::setSystemSettingPlace(password_os::testPlace(root, from));
+    return true;
+}
+#endif
 
 QString helpText()
 {
@@ -110,12 +132,15 @@ QString helpText()
             password::systemSettingLocation());
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+int run(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vilkotti-passwd"));
+
+#ifdef VILKOTTI_PASSWD_TEST_PLACE
+    if (!takeTestPlace())
+        return WriteFailed;
+#endif
 
     QCommandLineParser parser;
     parser.setApplicationDescription(helpText());
@@ -137,13 +162,24 @@ int main(int argc, char* argv[])
         password = QString::fromUtf8(line.view().data(), qsizetype(line.view().size()));
     }
 
-    QString error;
-    const bool written = password::writeSystemPassword(password, &error, say);
+    const auto written = password::writeSystemPassword(password, say);
     wipe(password);
     if (!written) {
-        say(error + QStringLiteral(" Nothing was changed."));
+        say(written.error() + QStringLiteral(" Nothing was changed."));
         return WriteFailed;
     }
     std::puts("vilkotti-passwd: the sign-in password has been changed.");
     return Changed;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    try {
+        return run(argc, argv);
+    } catch (...) { // no memory for Qt's own work
+        (void)std::fputs("vilkotti-passwd: not enough memory. Nothing was changed.\n", stderr);
+        return WriteFailed;
+    }
 }

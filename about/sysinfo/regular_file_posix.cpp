@@ -2,6 +2,8 @@
 // open(2) with O_NONBLOCK (a FIFO put there meanwhile cannot block) and fstat on the descriptor.
 #include "about/sysinfo/regular_file.h"
 
+#include "toolkit/os/file_descriptor.h"
+
 #include <algorithm>
 #include <cerrno>
 
@@ -18,14 +20,11 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& file, st
     };
     if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    const vilkotti::FileDescriptor opened(
+        ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!opened.valid())
         return std::nullopt;
-    struct Closer
-    {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer {fd};
+    const int fd = opened.get();
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0
         || static_cast<unsigned long long>(info.st_size) > maxBytes)
         return std::nullopt;

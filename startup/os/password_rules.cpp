@@ -1,6 +1,8 @@
 // The password limits and the setting file's text, shared by every platform.
 #include "startup/os/password_rules.h"
 
+#include "toolkit/os/blank_trim.h"
+
 #include <optional>
 
 namespace password_os {
@@ -53,26 +55,12 @@ bool isControl(char32_t c)
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 constexpr std::string_view kSection = "login";
 constexpr std::string_view kKey = "passwordHash";
 
-SettingText damaged(std::string problem)
+vilkotti::Unexpected<std::string> damaged(std::string problem)
 {
-    return SettingText {false, {}, std::move(problem)};
+    return vilkotti::Unexpected {std::move(problem)};
 }
 
 } // namespace
@@ -124,7 +112,7 @@ std::string describe(PasswordProblem problem)
     return {};
 }
 
-SettingText parseSettingFile(std::string_view contents)
+vilkotti::Expected<std::string, std::string> parseSettingFile(std::string_view contents)
 {
     if (contents.size() > kMaxSettingFileBytes)
         return damaged("larger than " + std::to_string(kMaxSettingFileBytes / 1024) + " KiB");
@@ -147,7 +135,7 @@ SettingText parseSettingFile(std::string_view contents)
         contents.remove_prefix(end == std::string_view::npos ? contents.size() : end + 1);
         if (line.ends_with('\r'))
             line.remove_suffix(1);
-        line = trimmed(line);
+        line = vilkotti::trimmedBlanks(line);
         const std::string where = "line " + std::to_string(lineNumber);
         if (line.empty() || line.front() == ';' || line.front() == '#')
             continue;
@@ -156,18 +144,20 @@ SettingText parseSettingFile(std::string_view contents)
         if (line.front() == '[') {
             if (line.back() != ']' || line.size() < 3)
                 return damaged(where + " is not a section");
-            section = trimmed(line.substr(1, line.size() - 2));
+            section = vilkotti::trimmedBlanks(line.substr(1, line.size() - 2));
             inSection = true;
             continue;
         }
         const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos || trimmed(line.substr(0, equals)).empty())
+        if (equals == std::string_view::npos
+            || vilkotti::trimmedBlanks(line.substr(0, equals)).empty())
             return damaged(where + " is neither a section, a key nor a comment");
-        if (!inSection || section != kSection || trimmed(line.substr(0, equals)) != kKey)
+        if (!inSection || section != kSection
+            || vilkotti::trimmedBlanks(line.substr(0, equals)) != kKey)
             continue;
         if (value)
             return damaged("more than one [login] passwordHash");
-        value = trimmed(line.substr(equals + 1));
+        value = vilkotti::trimmedBlanks(line.substr(equals + 1));
     }
     if (!value)
         return damaged("no [login] passwordHash");
@@ -182,7 +172,7 @@ SettingText parseSettingFile(std::string_view contents)
         return damaged("the passwordHash holds a quote or a backslash");
     if (hash.empty())
         return damaged("the passwordHash is empty");
-    return SettingText {true, std::string(hash), {}};
+    return std::string(hash);
 }
 
 std::string formatSettingFile(std::string_view hash)

@@ -2,6 +2,8 @@
 // new passwords can be stored, and the text of the administrator's setting file.
 #pragma once
 
+#include "toolkit/os/expected.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -14,7 +16,7 @@ inline constexpr std::size_t kMaxPasswordCharacters = 1024;
 inline constexpr std::size_t kMaxPasswordBytes = 4 * kMaxPasswordCharacters;
 
 // A setting file larger than this is damaged; the hash line takes about 120 bytes.
-inline constexpr std::size_t kMaxSettingFileBytes = 64 * 1024;
+inline constexpr std::size_t kMaxSettingFileBytes = std::size_t {64} * 1024;
 
 enum class PasswordProblem {
     None,
@@ -37,14 +39,9 @@ std::string describe(PasswordProblem problem);
 // passwordHash (exact letter case), unquoted or in double quotes. Blank lines, comments (';' or
 // '#') and other sections and keys may surround it; anything else damages the file: bytes that
 // are not UTF-8, a control character, a line that is neither a section, a key nor a comment,
-// a second passwordHash, or a file larger than kMaxSettingFileBytes.
-struct SettingText
-{
-    bool valid = false;
-    std::string hash; // when valid: the value, not yet checked as a hash
-    std::string problem; // when not valid: why, in a few words
-};
-SettingText parseSettingFile(std::string_view contents);
+// a second passwordHash, or a file larger than kMaxSettingFileBytes. Gives the value, not yet
+// checked as a hash, or why the text is damaged, in a few words.
+vilkotti::Expected<std::string, std::string> parseSettingFile(std::string_view contents);
 
 // The file text that parseSettingFile reads back as `hash` (which holds no quote, backslash,
 // control character or line end).

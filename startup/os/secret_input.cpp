@@ -1,4 +1,5 @@
-// The line limit that the terminal, console and pipe readers of every platform share.
+// The line limit that the terminal, console and pipe readers of every platform share, and the
+// terminal's line editing.
 #include "startup/os/secret_input.h"
 
 namespace password_os {
@@ -33,6 +34,55 @@ LineGatherer::Step LineGatherer::keep(char c)
         return Step::TooLong;
     line_.push(c);
     return Step::More;
+}
+
+TerminalLineEditor::Step TerminalLineEditor::add(char c)
+{
+    const int key = static_cast<unsigned char>(c);
+    const auto eraseOne = [this] {
+        line_.eraseLastCharacter();
+        if (characters_ > 0) // stray continuation bytes were never counted
+            --characters_;
+    };
+    if (c == '\n' || c == '\r')
+        return Step::LineEnded;
+    if (key == keys_.endOfFile) {
+        // As in canonical mode on an empty line; within a line it is ignored.
+        return line_.empty() ? Step::InputEnded : Step::More;
+    }
+    if (key == keys_.erase) {
+        if (!line_.empty())
+            eraseOne();
+        return Step::More;
+    }
+    if (key == keys_.wordErase) {
+        while (!line_.empty() && line_.view().back() == ' ')
+            eraseOne();
+        while (!line_.empty() && line_.view().back() != ' ')
+            eraseOne();
+        return Step::More;
+    }
+    if (key == keys_.kill) {
+        line_.clear();
+        characters_ = 0;
+        return Step::More;
+    }
+    if ((key & 0xC0) != 0x80)
+        ++characters_;
+    if (characters_ > kMaxPasswordCharacters || line_.view().size() >= kMaxPasswordBytes)
+        return Step::TooLong;
+    line_.push(c);
+    return Step::More;
+}
+
+std::string codePageHint(unsigned consoleCodePage)
+{
+    constexpr unsigned kUtf8CodePage = 65001;
+    if (consoleCodePage == 0 || consoleCodePage == kUtf8CodePage)
+        return {};
+    return "Standard input must be UTF-8, and this console's code page is "
+        + std::to_string(consoleCodePage)
+        + ": run chcp 65001 before the command, or type the password at its prompt.";
 }
 
 } // namespace password_os

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "startup/os/password_rules.h"
+#include "toolkit/os/expected.h"
 
 namespace password_os {
 
@@ -40,6 +41,14 @@ public:
     {
         wipeMemory(buffer_, sizeof buffer_);
         size_ = 0;
+    }
+    // Takes back the last character: its UTF-8 continuation bytes and the byte they follow.
+    void eraseLastCharacter()
+    {
+        while (size_ > 0 && (static_cast<unsigned char>(buffer_[size_ - 1]) & 0xC0) == 0x80)
+            buffer_[--size_] = '\0';
+        if (size_ > 0)
+            buffer_[--size_] = '\0';
     }
     std::string_view view() const { return {buffer_, size_}; }
     bool empty() const { return size_ == 0; }
@@ -75,12 +84,48 @@ private:
     bool sawAnything_ = false;
 };
 
+// The keys a terminal edits its line with (its VERASE, VKILL, VWERASE and VEOF characters),
+// each -1 when switched off.
+struct EditingKeys
+{
+    int erase = 0x7F;
+    int kill = 0x15; // Ctrl+U
+    int wordErase = 0x17; // Ctrl+W
+    int endOfFile = 0x04; // Ctrl+D
+};
+
+// The line editing of a terminal's canonical mode, done by the reader: the password is read in
+// non-canonical mode, as the canonical line buffer (4,095 bytes) is shorter than the longest
+// password. Erase takes back a whole character, word erase back to a blank, kill the whole
+// line; end of file on an empty line ends the input; a line feed or carriage return ends the
+// line. More than kMaxPasswordCharacters characters or kMaxPasswordBytes bytes stop it.
+class TerminalLineEditor
+{
+public:
+    enum class Step { More, LineEnded, InputEnded, TooLong };
+
+    TerminalLineEditor(SecretLine& line, EditingKeys keys)
+        : line_(line)
+        , keys_(keys)
+    {
+    }
+    Step add(char c);
+
+private:
+    SecretLine& line_;
+    EditingKeys keys_;
+    std::size_t characters_ = 0;
+};
+
 enum class ReadStatus {
     Line, // a line was read, perhaps empty, without its line end
     NoInput, // the input ended before its first byte
     TooLong, // longer than the limit: reading stopped there
-    Failed, // the input could not be read or the echo not turned off; the error says why
 };
+
+// What was read, or why nothing could be: the input could not be read or the echo not turned
+// off.
+using ReadResult = vilkotti::Expected<ReadStatus, std::string>;
 
 // True when standard input is a terminal (a console on Windows).
 bool inputIsTerminal();
@@ -89,9 +134,16 @@ bool inputIsTerminal();
 // off. If the echo cannot be turned off, reads nothing and fails. The echo stays off across
 // a stop (Ctrl+Z) and the continue, and comes back on at the end, also when a signal
 // (Ctrl+C) ends the program; what was typed but not read is then discarded.
-ReadStatus readHiddenLine(std::string_view prompt, SecretLine& line, std::string& error);
+// The terminal is read in non-canonical mode, with its own editing keys (TerminalLineEditor).
+ReadResult readHiddenLine(std::string_view prompt, SecretLine& line);
 
 // Reads the first line of standard input (a pipe or a file).
-ReadStatus readPipedLine(SecretLine& line, std::string& error);
+ReadResult readPipedLine(SecretLine& line);
+
+// For a piped password that is not UTF-8: which encoding was expected and how to give it (on
+// Windows, when the console's code page is another); "" when there is nothing to add.
+std::string pipedEncodingHint();
+// The same for a console's code page (0: no console).
+std::string codePageHint(unsigned consoleCodePage);
 
 } // namespace password_os

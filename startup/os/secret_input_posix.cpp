@@ -1,5 +1,7 @@
 // Reading the new password on POSIX systems: read(2) one byte at a time, so nothing past the
-// line is taken, and termios for the echo, kept off across a stop and a continue.
+// line is taken, and termios for the echo, kept off across a stop and a continue. A terminal is
+// read in non-canonical mode, so that no line is cut at the terminal's own line limit; its
+// editing keys still work (TerminalLineEditor).
 #include "startup/os/secret_input.h"
 
 #include <cerrno>
@@ -22,16 +24,20 @@ ssize_t readByte(char& c)
     return got;
 }
 
-ReadStatus gatherLine(SecretLine& line, std::string& error)
+vilkotti::Unexpected<std::string> readFailure()
+{
+    return vilkotti::Unexpected {
+        std::string("Cannot read standard input: ") + std::strerror(errno) + '.'};
+}
+
+ReadResult gatherLine(SecretLine& line)
 {
     LineGatherer gatherer(line);
     char c = 0;
     while (true) {
         const ssize_t got = readByte(c);
-        if (got < 0) {
-            error = std::string("Cannot read standard input: ") + std::strerror(errno) + '.';
-            return ReadStatus::Failed;
-        }
+        if (got < 0)
+            return readFailure();
         if (got == 0) {
             gatherer.finish();
             return gatherer.sawAnything() ? ReadStatus::Line : ReadStatus::NoInput;
@@ -46,6 +52,50 @@ ReadStatus gatherLine(SecretLine& line, std::string& error)
             return ReadStatus::TooLong;
         }
     }
+}
+
+// The rest of a line typed past the limit is read and dropped while the echo is still off:
+// what arrives after the echo is back on would show.
+void dropRestOfLine()
+{
+    char c = 0;
+    while (readByte(c) == 1 && c != '\n' && c != '\r')
+        wipeMemory(&c, 1);
+    wipeMemory(&c, 1);
+}
+
+ReadResult editLine(SecretLine& line, EditingKeys keys)
+{
+    TerminalLineEditor editor(line, keys);
+    char c = 0;
+    bool sawAnything = false;
+    while (true) {
+        const ssize_t got = readByte(c);
+        if (got < 0)
+            return readFailure();
+        if (got == 0) // the terminal hung up
+            return sawAnything ? ReadStatus::Line : ReadStatus::NoInput;
+        sawAnything = true;
+        const TerminalLineEditor::Step step = editor.add(c);
+        wipeMemory(&c, 1);
+        switch (step) {
+        case TerminalLineEditor::Step::More:
+            break;
+        case TerminalLineEditor::Step::LineEnded:
+            return ReadStatus::Line;
+        case TerminalLineEditor::Step::InputEnded:
+            return ReadStatus::NoInput;
+        case TerminalLineEditor::Step::TooLong:
+            dropRestOfLine();
+            return ReadStatus::TooLong;
+        }
+    }
+}
+
+int keyOf(const termios& mode, int index)
+{
+    const cc_t key = mode.c_cc[index];
+    return key == _POSIX_VDISABLE ? -1 : int(key);
 }
 
 // What the signal handlers need. Only set while a hidden line is being read.
@@ -87,7 +137,7 @@ void restoreEchoAndDie(int signal)
     sigemptyset(&only);
     sigaddset(&only, signal);
     sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    raise(signal);
+    (void)raise(signal);
 }
 
 // Ctrl+Z (and a background read or write): the shell gets the terminal back with its echo
@@ -111,7 +161,7 @@ void stopWithEchoOn(int signal)
     sigemptyset(&only);
     sigaddset(&only, signal);
     sigprocmask(SIG_UNBLOCK, &only, &before);
-    raise(signal); // stops here until continued
+    (void)raise(signal); // stops here until continued
     sigprocmask(SIG_SETMASK, &before, nullptr);
     sigaction(signal, &mine, nullptr);
     errno = savedErrno;
@@ -201,10 +251,10 @@ private:
     sigset_t before_ {};
 };
 
-std::string echoError(const char* what, int number)
+vilkotti::Unexpected<std::string> echoError(const char* what, int number)
 {
-    return std::string("Cannot turn off the terminal's echo (") + what + ": "
-        + std::strerror(number) + "), so no password was read.";
+    return vilkotti::Unexpected {std::string("Cannot turn off the terminal's echo (") + what + ": "
+        + std::strerror(number) + "), so no password was read."};
 }
 
 } // namespace
@@ -219,18 +269,21 @@ bool inputIsTerminal()
     return isatty(STDIN_FILENO) != 0;
 }
 
-ReadStatus readHiddenLine(std::string_view prompt, SecretLine& line, std::string& error)
+ReadResult readHiddenLine(std::string_view prompt, SecretLine& line)
 {
     termios current {};
-    if (tcgetattr(STDIN_FILENO, &current) != 0) {
-        error = echoError("its settings cannot be read", errno);
-        return ReadStatus::Failed;
-    }
+    if (tcgetattr(STDIN_FILENO, &current) != 0)
+        return echoError("its settings cannot be read", errno);
+    // Read before VMIN is set: some systems keep VMIN and VEOF in one slot.
+    const EditingKeys keys {keyOf(current, VERASE), keyOf(current, VKILL), keyOf(current, VWERASE),
+        keyOf(current, VEOF)};
     {
         const SignalsHeld held;
         savedTerminal = current;
         quietTerminal = current;
-        quietTerminal.c_lflag &= ~tcflag_t(ECHO | ECHOE | ECHOK | ECHONL);
+        quietTerminal.c_lflag &= ~tcflag_t(ECHO | ECHOE | ECHOK | ECHONL | ICANON);
+        quietTerminal.c_cc[VMIN] = 1;
+        quietTerminal.c_cc[VTIME] = 0;
         promptText = prompt.data();
         promptLength = prompt.size();
         stopped = 0;
@@ -256,27 +309,36 @@ ReadStatus readHiddenLine(std::string_view prompt, SecretLine& line, std::string
     if (set != 0) {
         const int number = errno;
         restore();
-        error = echoError("the terminal refused", number);
-        return ReadStatus::Failed;
+        return echoError("the terminal refused", number);
     }
     termios now {};
     if (tcgetattr(STDIN_FILENO, &now) != 0 || (now.c_lflag & ECHO) != 0) {
         restore();
-        error = "Cannot turn off the terminal's echo (the terminal kept it on), so no password "
-                "was read.";
-        return ReadStatus::Failed;
+        return vilkotti::Unexpected {
+            std::string("Cannot turn off the terminal's echo (the terminal kept it on), so no "
+                        "password was read.")};
     }
-    writeToTerminal(prompt.data(), prompt.size());
-    promptShown = 1;
-    const ReadStatus status = gatherLine(line, error);
+    {
+        // A stop (Ctrl+Z) waits until the prompt is out and known to be, so that the continue
+        // shows it again.
+        const SignalsHeld held;
+        writeToTerminal(prompt.data(), prompt.size());
+        promptShown = 1;
+    }
+    ReadResult result = editLine(line, keys);
     restore();
     writeToTerminal("\n", 1);
-    return status;
+    return result;
 }
 
-ReadStatus readPipedLine(SecretLine& line, std::string& error)
+ReadResult readPipedLine(SecretLine& line)
 {
-    return gatherLine(line, error);
+    return gatherLine(line);
+}
+
+std::string pipedEncodingHint()
+{
+    return {};
 }
 
 } // namespace password_os

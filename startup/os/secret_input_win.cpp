@@ -71,7 +71,7 @@ void dropRestOfLine(HANDLE input)
     FlushConsoleInputBuffer(input);
 }
 
-ReadStatus readConsoleLine(HANDLE input, SecretLine& line, std::string& error)
+ReadResult readConsoleLine(HANDLE input, SecretLine& line)
 {
     // Room for the limit and a carriage return; the line feed is not kept.
     wchar_t units[kMaxUnits + 1] {};
@@ -80,12 +80,12 @@ ReadStatus readConsoleLine(HANDLE input, SecretLine& line, std::string& error)
     bool ended = false;
     bool tooLong = false;
     ReadStatus status = ReadStatus::Line;
+    std::string failure;
     while (!ended && !tooLong) {
         wchar_t chunk[64];
         DWORD got = 0;
         if (!ReadConsoleW(input, chunk, DWORD(std::size(chunk)), &got, nullptr)) {
-            error = "Cannot read the console: " + systemText(GetLastError()) + '.';
-            status = ReadStatus::Failed;
+            failure = "Cannot read the console: " + systemText(GetLastError()) + '.';
             break;
         }
         if (got == 0) { // Ctrl+C, or the console went away
@@ -119,7 +119,7 @@ ReadStatus readConsoleLine(HANDLE input, SecretLine& line, std::string& error)
         status = ReadStatus::TooLong;
         if (!ended)
             dropRestOfLine(input);
-    } else if (status == ReadStatus::Line) {
+    } else if (failure.empty() && status == ReadStatus::Line) {
         if (count > 0 && units[count - 1] == L'\r')
             --count;
         for (std::size_t i = 0; i < count; ++i) {
@@ -135,7 +135,15 @@ ReadStatus readConsoleLine(HANDLE input, SecretLine& line, std::string& error)
         }
     }
     wipeMemory(units, sizeof units);
+    if (!failure.empty())
+        return vilkotti::Unexpected {failure};
     return status;
+}
+
+vilkotti::Unexpected<std::string> echoError(DWORD code)
+{
+    return vilkotti::Unexpected {
+        "Cannot turn off the console's echo (" + systemText(code) + "), so no password was read."};
 }
 
 } // namespace
@@ -151,15 +159,12 @@ bool inputIsTerminal()
     return GetConsoleMode(standardInput(), &mode) != 0;
 }
 
-ReadStatus readHiddenLine(std::string_view prompt, SecretLine& line, std::string& error)
+ReadResult readHiddenLine(std::string_view prompt, SecretLine& line)
 {
     const HANDLE input = standardInput();
     DWORD mode = 0;
-    if (!GetConsoleMode(input, &mode)) {
-        error = "Cannot turn off the console's echo (" + systemText(GetLastError())
-            + "), so no password was read.";
-        return ReadStatus::Failed;
-    }
+    if (!GetConsoleMode(input, &mode))
+        return echoError(GetLastError());
     savedMode = mode;
     echoOff = 1;
     SetConsoleCtrlHandler(restoreEchoOnControl, TRUE);
@@ -175,19 +180,17 @@ ReadStatus readHiddenLine(std::string_view prompt, SecretLine& line, std::string
         || (now & ENABLE_ECHO_INPUT) != 0) {
         const DWORD code = GetLastError();
         restore();
-        error = "Cannot turn off the console's echo (" + systemText(code)
-            + "), so no password was read.";
-        return ReadStatus::Failed;
+        return echoError(code);
     }
     std::fwrite(prompt.data(), 1, prompt.size(), stderr);
     std::fflush(stderr);
-    const ReadStatus status = readConsoleLine(input, line, error);
+    const ReadResult result = readConsoleLine(input, line);
     restore();
     std::fputs("\n", stderr);
-    return status;
+    return result;
 }
 
-ReadStatus readPipedLine(SecretLine& line, std::string& error)
+ReadResult readPipedLine(SecretLine& line)
 {
     const HANDLE input = standardInput();
     LineGatherer gatherer(line);
@@ -196,10 +199,9 @@ ReadStatus readPipedLine(SecretLine& line, std::string& error)
         DWORD got = 0;
         if (!ReadFile(input, &c, 1, &got, nullptr)) {
             const DWORD code = GetLastError();
-            if (code != ERROR_BROKEN_PIPE && code != ERROR_HANDLE_EOF) {
-                error = "Cannot read standard input: " + systemText(code) + '.';
-                return ReadStatus::Failed;
-            }
+            if (code != ERROR_BROKEN_PIPE && code != ERROR_HANDLE_EOF)
+                return vilkotti::Unexpected {
+                    "Cannot read standard input: " + systemText(code) + '.'};
             got = 0;
         }
         if (got == 0) {
@@ -216,6 +218,12 @@ ReadStatus readPipedLine(SecretLine& line, std::string& error)
             return ReadStatus::TooLong;
         }
     }
+}
+
+std::string pipedEncodingHint()
+{
+    // cmd.exe writes a pipe in the console's code page (echo ... | vilkotti-passwd).
+    return codePageHint(GetConsoleCP());
 }
 
 } // namespace password_os

@@ -1,4 +1,10 @@
-// The administrator's setting on POSIX systems: the file <root>/vilkotti/vilkotti.conf.
+// The administrator's setting on POSIX systems: the file <root>/vilkotti/vilkotti.conf, where
+// the root is fixed at build time (VILKOTTI_SYSTEM_SETTINGS_DIR, normally /etc/xdg).
+//
+// As sshd's StrictModes: the file, its folder and every folder up from them must belong to
+// root and be writable by nobody else, or anyone who could write one of them could have put
+// the setting there (or removed it, to bring back the shipped password): such a setting is
+// damaged, and the command refuses to write there.
 //
 // Reading opens the folder and the file without following a symbolic link at either and
 // without blocking, and checks the type on the open descriptor, so a FIFO, a device or a
@@ -9,10 +15,12 @@
 #include "startup/os/system_setting.h"
 
 #include "startup/os/password_rules.h"
+#include "toolkit/os/file_descriptor.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -46,44 +54,8 @@ constexpr int kLookupOnly = O_PATH; // no read permission needed on the folder
 constexpr int kLookupOnly = O_RDONLY;
 #endif
 
-class Descriptor
-{
-public:
-    Descriptor() = default;
-    explicit Descriptor(int fd)
-        : fd_(fd)
-    {
-    }
-    ~Descriptor() { reset(); }
-    Descriptor(Descriptor&& other) noexcept
-        : fd_(other.fd_)
-    {
-        other.fd_ = -1;
-    }
-    Descriptor& operator=(Descriptor&& other) noexcept
-    {
-        if (this != &other) {
-            reset();
-            fd_ = other.fd_;
-            other.fd_ = -1;
-        }
-        return *this;
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    void reset()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_ = -1;
-};
+using vilkotti::FileDescriptor;
+using vilkotti::Unexpected;
 
 std::string folderPath(const std::string& root)
 {
@@ -127,20 +99,80 @@ std::string typeName(mode_t mode)
 std::string octal(mode_t mode)
 {
     char text[8];
-    std::snprintf(text, sizeof text, "%04o", unsigned(mode & 07777));
+    (void)std::snprintf(text, sizeof text, "%04o", unsigned(mode & 07777));
     return text;
+}
+
+// --- Trust ---------------------------------------------------------------------------
+
+// Why someone other than the trusted owner could write at `path`, with the fix; "" when nobody
+// could.
+std::string untrusted(const std::string& path, const struct stat& info, unsigned trustedOwner)
+{
+    if (info.st_uid != 0 && info.st_uid != trustedOwner)
+        return path + " belongs to user " + std::to_string(info.st_uid)
+            + ", not to root, so that user could replace the setting; give it to root (chown "
+              "root: "
+            + path + ")";
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return path + " can be written by "
+            + ((info.st_mode & S_IWOTH) ? "every user" : "its group") + " (mode "
+            + octal(info.st_mode)
+            + "), so others could replace the setting; let only root write it (chmod go-w " + path
+            + ")";
+    return {};
+}
+
+// The same for `path` and every folder above it, from `top` (or "/") down.
+std::string untrustedPath(const std::string& path, const std::string& top, unsigned trustedOwner)
+{
+    std::string prefix;
+    std::size_t at = 0;
+    while (at != std::string::npos) {
+        const std::size_t next = path.find('/', at + 1);
+        prefix = path.substr(0, next);
+        at = next;
+        const std::string shown = prefix.empty() ? "/" : prefix;
+        if (!top.empty() && shown != top && !shown.starts_with(top + '/'))
+            continue;
+        struct stat info
+        {
+        };
+        if (::stat(shown.c_str(), &info) != 0)
+            return shown + ": " + systemText(errno);
+        if (std::string problem = untrusted(shown, info, trustedOwner); !problem.empty())
+            return problem;
+    }
+    return {};
+}
+
+std::string resolved(const std::string& path)
+{
+    char real[PATH_MAX];
+    return ::realpath(path.c_str(), real) ? std::string(real) : path;
+}
+
+// The settings folder and every folder above it, both as named and as the links there resolve.
+std::string untrustedRoot(const SettingPlace& place)
+{
+    const std::string top = place.checkedFrom.empty() ? std::string() : resolved(place.checkedFrom);
+    const std::string named = place.root.starts_with('/') ? place.root : resolved(place.root);
+    if (std::string problem = untrustedPath(named, place.checkedFrom, place.trustedOwner);
+        !problem.empty())
+        return problem;
+    return untrustedPath(resolved(place.root), top, place.trustedOwner);
 }
 
 // --- Reading ---------------------------------------------------------------------------
 
 StoredSetting absent()
 {
-    return StoredSetting {SettingState::Absent, {}, {}};
+    return std::optional<std::string>();
 }
 
-StoredSetting damaged(std::string problem)
+Unexpected<std::string> damaged(std::string problem)
 {
-    return StoredSetting {SettingState::Damaged, {}, std::move(problem)};
+    return Unexpected {std::move(problem)};
 }
 
 // An open that failed: only "no such entry" means nothing is there.
@@ -155,16 +187,29 @@ StoredSetting openFailure(int number, const std::string& path)
     return damaged(path + ": " + systemText(number));
 }
 
-StoredSetting readSetting(const std::string& root)
+StoredSetting readSetting(const SettingPlace& place)
 {
-    // Qt's settings folder may itself be a link (the system's choice); below it, nothing may.
-    const Descriptor rootFd(::open(root.c_str(), kLookupOnly | O_DIRECTORY | O_CLOEXEC));
+    const std::string& root = place.root;
+    // The settings folder may itself be a link (the system's choice); below it, nothing may.
+    const FileDescriptor rootFd(::open(root.c_str(), kLookupOnly | O_DIRECTORY | O_CLOEXEC));
     if (!rootFd.valid())
         return openFailure(errno, root);
-    const Descriptor folder(
+    // A folder anyone could write is damage even with nothing in it: they could have removed
+    // the setting.
+    if (std::string problem = untrustedRoot(place); !problem.empty())
+        return damaged(problem);
+    const FileDescriptor folder(
         ::openat(rootFd.get(), kFolderName, kLookupOnly | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folder.valid())
         return openFailure(errno, folderPath(root));
+    struct stat folderInfo
+    {
+    };
+    if (::fstat(folder.get(), &folderInfo) != 0)
+        return damaged(folderPath(root) + ": " + systemText(errno));
+    if (std::string problem = untrusted(folderPath(root), folderInfo, place.trustedOwner);
+        !problem.empty())
+        return damaged(problem);
 
     const std::string path = filePath(root);
     // Looked at before it is opened, so that no device is opened at all; the open descriptor is
@@ -176,7 +221,7 @@ StoredSetting readSetting(const std::string& root)
         return openFailure(errno, path);
     if (!S_ISREG(entry.st_mode))
         return damaged(path + " is " + typeName(entry.st_mode));
-    const Descriptor file(::openat(
+    const FileDescriptor file(::openat(
         folder.get(), kFileName, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     if (!file.valid()) {
         const int number = errno;
@@ -190,6 +235,8 @@ StoredSetting readSetting(const std::string& root)
         return damaged(path + ": " + systemText(errno));
     if (!S_ISREG(opened.st_mode))
         return damaged(path + " is " + typeName(opened.st_mode));
+    if (std::string problem = untrusted(path, opened, place.trustedOwner); !problem.empty())
+        return damaged(problem);
     if (opened.st_size > off_t(kMaxSettingFileBytes))
         return damaged(
             path + " is larger than " + std::to_string(kMaxSettingFileBytes / 1024) + " KiB");
@@ -207,10 +254,10 @@ StoredSetting readSetting(const std::string& root)
         size += std::size_t(got);
     }
     contents.resize(size);
-    const SettingText text = parseSettingFile(contents);
-    if (!text.valid)
-        return damaged(path + ": " + text.problem);
-    return StoredSetting {SettingState::Present, text.hash, {}};
+    auto text = parseSettingFile(contents);
+    if (!text)
+        return damaged(path + ": " + text.error());
+    return std::optional<std::string>(std::move(text).value());
 }
 
 // --- Writing ---------------------------------------------------------------------------
@@ -221,30 +268,36 @@ struct Failure
     int number = 0;
 };
 
-WriteResult failed(const Failure& failure)
+Unexpected<Failure> fail(std::string cause, int number)
 {
-    WriteResult result;
-    result.error = failure.cause;
-    result.permissionDenied = isPermissionError(failure.number);
-    return result;
+    return Unexpected {Failure {std::move(cause), number}};
 }
+
+Unexpected<WriteFailure> failed(const Failure& failure)
+{
+    return Unexpected {WriteFailure {failure.cause, isPermissionError(failure.number)}};
+}
+
+struct OpenFolder
+{
+    FileDescriptor fd;
+    bool made = false; // created by this run
+};
 
 // Opens a folder for writing in it (creating it, readable by everyone, when missing), never
 // through a symbolic link.
-Descriptor openFolderToWrite(
-    int at, const std::string& name, const std::string& shown, bool& made, Failure& failure)
+vilkotti::Expected<OpenFolder, Failure> openFolderToWrite(
+    int at, const std::string& name, const std::string& shown)
 {
-    made = false;
+    bool made = false;
     const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    Descriptor folder(::openat(at, name.c_str(), flags));
+    FileDescriptor folder(::openat(at, name.c_str(), flags));
     if (!folder.valid() && errno == ENOENT) {
         // Made private, then opened and opened up by descriptor: the umask plays no part.
-        if (::mkdirat(at, name.c_str(), 0700) != 0 && errno != EEXIST) {
-            failure = {shown + ": " + systemText(errno), errno};
-            return {};
-        }
+        if (::mkdirat(at, name.c_str(), 0700) != 0 && errno != EEXIST)
+            return fail(shown + ": " + systemText(errno), errno);
         made = true;
-        folder = Descriptor(::openat(at, name.c_str(), flags));
+        folder = FileDescriptor(::openat(at, name.c_str(), flags));
     }
     if (!folder.valid()) {
         const int number = errno;
@@ -253,54 +306,45 @@ Descriptor openFolderToWrite(
         };
         const bool seen = ::fstatat(at, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
         if (seen && S_ISLNK(entry.st_mode))
-            failure = {shown
+            return fail(shown
                     + " is a symbolic link; vilkotti-passwd does not write through links. "
                       "Replace it with a folder and run this again",
-                number};
-        else if (seen && !S_ISDIR(entry.st_mode))
-            failure = {shown + " is " + typeName(entry.st_mode) + ", not a folder", number};
-        else
-            failure = {shown + ": " + systemText(number), number};
-        return {};
+                number);
+        if (seen && !S_ISDIR(entry.st_mode))
+            return fail(shown + " is " + typeName(entry.st_mode) + ", not a folder", number);
+        return fail(shown + ": " + systemText(number), number);
     }
-    if (made && ::fchmod(folder.get(), 0755) != 0) {
-        failure = {shown + ": " + systemText(errno), errno};
-        return {};
-    }
-    return folder;
+    if (made && ::fchmod(folder.get(), 0755) != 0)
+        return fail(shown + ": " + systemText(errno), errno);
+    return OpenFolder {std::move(folder), made};
 }
 
 // Takes the lock every run holds while it changes the setting, saying so when it must wait.
-Descriptor takeLock(int folder, const std::string& folderShown,
-    const std::function<void(const std::string&)>& notice, Failure& failure)
+vilkotti::Expected<FileDescriptor, Failure> takeLock(int folder, const std::string& folderShown,
+    const std::function<void(const std::string&)>& notice)
 {
     const std::string shown = folderShown + '/' + kLockName;
-    Descriptor lock(
+    FileDescriptor lock(
         ::openat(folder, kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     if (!lock.valid()) {
         const int number = errno;
         // Permission, a read-only or a full file system concern the folder as a whole.
         if (isPermissionError(number) || number == EROFS || number == ENOSPC || number == EDQUOT)
-            failure = {systemText(number), number};
-        else if (number == ELOOP)
-            failure = {shown + " is a symbolic link; remove it and run this again", number};
-        else
-            failure = {shown + ": " + systemText(number), number};
-        return {};
+            return fail(systemText(number), number);
+        if (number == ELOOP)
+            return fail(shown + " is a symbolic link; remove it and run this again", number);
+        return fail(shown + ": " + systemText(number), number);
     }
     struct stat opened
     {
     };
-    if (::fstat(lock.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        failure = {shown + " is " + typeName(opened.st_mode) + "; remove it and run this again", 0};
-        return {};
-    }
+    if (::fstat(lock.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
+        return fail(
+            shown + " is " + typeName(opened.st_mode) + "; remove it and run this again", 0);
     if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0)
         return lock;
-    if (errno != EWOULDBLOCK) {
-        failure = {shown + ": " + systemText(errno), errno};
-        return {};
-    }
+    if (errno != EWOULDBLOCK)
+        return fail(shown + ": " + systemText(errno), errno);
     if (notice)
         notice("Waiting for another run of vilkotti-passwd to finish: it holds the lock " + shown
             + " while it changes the password (at most "
@@ -310,16 +354,13 @@ Descriptor takeLock(int folder, const std::string& folderShown,
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0)
             return lock;
-        if (errno != EWOULDBLOCK) {
-            failure = {shown + ": " + systemText(errno), errno};
-            return {};
-        }
+        if (errno != EWOULDBLOCK)
+            return fail(shown + ": " + systemText(errno), errno);
     }
-    failure = {"another run of vilkotti-passwd still holds the lock " + shown + " after "
+    return fail("another run of vilkotti-passwd still holds the lock " + shown + " after "
             + std::to_string(std::chrono::seconds(kLockWait).count())
             + " s; let it finish, or stop it, and run this again",
-        0};
-    return {};
+        0);
 }
 
 bool isStaleName(std::string_view name)
@@ -363,8 +404,13 @@ void removeStaleFiles(int folder, const std::string& folderShown,
             || !S_ISREG(info.st_mode))
             continue;
         if (::unlinkat(folder, name.c_str(), 0) != 0 && notice)
-            notice("Cannot remove the stale temporary file " + folderShown + '/' + name + ": "
-                + systemText(errno) + '.');
+            notice(std::string("Cannot remove the stale temporary file ")
+                       .append(folderShown)
+                       .append(1, '/')
+                       .append(name)
+                       .append(": ")
+                       .append(systemText(errno))
+                       .append(1, '.'));
     }
 }
 
@@ -379,19 +425,18 @@ std::string randomSuffix()
     return suffix;
 }
 
-bool writeAll(int fd, std::string_view bytes, int& number)
+// 0, or the error number of the write that failed.
+int writeAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR)
             continue;
-        if (written < 0) {
-            number = errno;
-            return false;
-        }
+        if (written < 0)
+            return errno;
         bytes.remove_prefix(std::size_t(written));
     }
-    return true;
+    return 0;
 }
 
 // The file as the sign-in will find it: the text, the mode, a single name.
@@ -416,101 +461,98 @@ bool readsBackAs(int fd, const std::string& expected)
     return back == expected;
 }
 
+struct TemporaryFile
+{
+    FileDescriptor fd;
+    std::string name; // "" while it is unnamed
+};
+
 // The new file beside the old one, unnamed (O_TMPFILE) where the file system allows.
-Descriptor makeTemporaryFile(int folder, std::string& name, Failure& failure)
+vilkotti::Expected<TemporaryFile, Failure> makeTemporaryFile(int folder)
 {
 #ifdef O_TMPFILE
-    Descriptor unnamed(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    FileDescriptor unnamed(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
     if (unnamed.valid())
-        return unnamed;
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
-        failure = {systemText(errno), errno};
-        return {};
-    }
+        return TemporaryFile {std::move(unnamed), {}};
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT)
+        return fail(systemText(errno), errno);
 #endif
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = std::string(kTempPrefix) + randomSuffix();
-        Descriptor named(::openat(
+        std::string candidate = std::string(kTempPrefix) + randomSuffix();
+        FileDescriptor named(::openat(
             folder, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (named.valid()) {
-            name = candidate;
-            return named;
-        }
-        if (errno != EEXIST) {
-            failure = {systemText(errno), errno};
-            return {};
-        }
+        if (named.valid())
+            return TemporaryFile {std::move(named), std::move(candidate)};
+        if (errno != EEXIST)
+            return fail(systemText(errno), errno);
     }
-    failure = {"no free temporary name", 0};
-    return {};
+    return fail("no free temporary name", 0);
 }
 
 // Gives the unnamed file a temporary name beside the target, for the rename.
-bool nameTemporaryFile(int fd, int folder, std::string& name, Failure& failure)
+vilkotti::Expected<std::string, Failure> nameTemporaryFile(int fd, int folder)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = std::string(kTempPrefix) + randomSuffix();
+        std::string candidate = std::string(kTempPrefix) + randomSuffix();
 #ifdef AT_EMPTY_PATH
-        if (::linkat(fd, "", folder, candidate.c_str(), AT_EMPTY_PATH) == 0) {
-            name = candidate;
-            return true;
-        }
+        if (::linkat(fd, "", folder, candidate.c_str(), AT_EMPTY_PATH) == 0)
+            return candidate;
         if (errno == EEXIST)
             continue;
 #endif
         // Without CAP_DAC_READ_SEARCH, by way of /proc.
         const std::string self = "/proc/self/fd/" + std::to_string(fd);
-        if (::linkat(AT_FDCWD, self.c_str(), folder, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            name = candidate;
-            return true;
-        }
-        if (errno != EEXIST) {
-            failure = {systemText(errno), errno};
-            return false;
-        }
+        if (::linkat(AT_FDCWD, self.c_str(), folder, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return candidate;
+        if (errno != EEXIST)
+            return fail(systemText(errno), errno);
     }
-    failure = {"no free temporary name", 0};
-    return false;
+    return fail("no free temporary name", 0);
 }
 
-WriteResult writeSetting(const std::string& root, std::string_view hash,
-    const std::function<void(const std::string&)>& notice)
+vilkotti::Expected<void, WriteFailure> writeSetting(const SettingPlace& place,
+    std::string_view hash, const std::function<void(const std::string&)>& notice)
 {
-    Failure failure;
-    bool made = false;
-
-    // Qt's settings folder: searchable by every user, or nobody else could read the setting.
-    const Descriptor rootFd = openFolderToWrite(AT_FDCWD, root, root, made, failure);
-    if (!rootFd.valid())
-        return failed(failure);
+    const std::string& root = place.root;
+    // The settings folder: searchable by every user, or nobody else could read the setting.
+    const auto rootFolder = openFolderToWrite(AT_FDCWD, root, root);
+    if (!rootFolder)
+        return failed(rootFolder.error());
+    const int rootFd = rootFolder->fd.get();
     struct stat rootInfo
     {
     };
-    if (::fstat(rootFd.get(), &rootInfo) != 0)
+    if (::fstat(rootFd, &rootInfo) != 0)
         return failed({root + ": " + systemText(errno), errno});
     if ((rootInfo.st_mode & S_IXOTH) == 0)
         return failed({root + " cannot be searched by every user (mode " + octal(rootInfo.st_mode)
                 + "), so nobody else could read the setting; allow that (chmod a+x) and run this "
                   "again",
             0});
+    // Into a folder that others could write, the sign-in would not trust what is written.
+    if (std::string problem = untrustedRoot(place); !problem.empty())
+        return failed({problem + " and run this again", 0});
 
     const std::string folderShown = folderPath(root);
-    const Descriptor folder
-        = openFolderToWrite(rootFd.get(), kFolderName, folderShown, made, failure);
-    if (!folder.valid())
-        return failed(failure);
+    const auto openFolder = openFolderToWrite(rootFd, kFolderName, folderShown);
+    if (!openFolder)
+        return failed(openFolder.error());
+    const int folder = openFolder->fd.get();
     struct stat folderInfo
     {
     };
-    if (::fstat(folder.get(), &folderInfo) != 0)
+    if (::fstat(folder, &folderInfo) != 0)
         return failed({folderShown + ": " + systemText(errno), errno});
+    if (std::string problem = untrusted(folderShown, folderInfo, place.trustedOwner);
+        !problem.empty())
+        return failed({problem + " and run this again", 0});
 
     // Checked before the lock is taken, so that a refused run leaves nothing behind. The rename
     // replaces whatever entry is there by then, a link included, and never follows one.
     struct stat target
     {
     };
-    if (::fstatat(folder.get(), kFileName, &target, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (::fstatat(folder, kFileName, &target, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISLNK(target.st_mode))
             return failed({filePath(root)
                     + " is a symbolic link; vilkotti-passwd does not write through links. "
@@ -526,86 +568,93 @@ WriteResult writeSetting(const std::string& root, std::string_view hash,
         return failed({systemText(errno), errno});
     }
 
-    const Descriptor lock = takeLock(folder.get(), folderShown, notice, failure);
-    if (!lock.valid())
-        return failed(failure);
+    const auto lock = takeLock(folder, folderShown, notice);
+    if (!lock)
+        return failed(lock.error());
 
-    removeStaleFiles(folder.get(), folderShown, notice);
+    removeStaleFiles(folder, folderShown, notice);
 
-    std::string tempName;
-    const Descriptor temp = makeTemporaryFile(folder.get(), tempName, failure);
-    if (!temp.valid())
-        return failed(failure);
+    auto temporary = makeTemporaryFile(folder);
+    if (!temporary)
+        return failed(temporary.error());
+    const int temp = temporary->fd.get();
+    std::string& tempName = temporary->name;
     const auto dropTemp = [&] {
         if (!tempName.empty())
-            ::unlinkat(folder.get(), tempName.c_str(), 0);
+            ::unlinkat(folder, tempName.c_str(), 0);
     };
     const std::string contents = formatSettingFile(hash);
-    int number = 0;
-    if (!writeAll(temp.get(), contents, number) || ::fchmod(temp.get(), kFileMode) != 0
-        || ::fsync(temp.get()) != 0) {
-        number = number != 0 ? number : errno;
+    int number = writeAll(temp, contents);
+    if (number == 0 && (::fchmod(temp, kFileMode) != 0 || ::fsync(temp) != 0))
+        number = errno;
+    if (number != 0) {
         dropTemp();
         return failed({systemText(number), number});
     }
-    if (!readsBackAs(temp.get(), contents)) {
+    if (!readsBackAs(temp, contents)) {
         dropTemp();
         return failed({"the new file did not read back as it was written", 0});
     }
-    if (tempName.empty() && !nameTemporaryFile(temp.get(), folder.get(), tempName, failure))
-        return failed(failure);
+    if (tempName.empty()) {
+        auto named = nameTemporaryFile(temp, folder);
+        if (!named)
+            return failed(named.error());
+        tempName = std::move(named).value();
+    }
 
     // Every user must reach the file through its folder; if the rename fails after all, the
     // folder gets its mode back.
     const bool openUp = (folderInfo.st_mode & kEveryoneReadsFolder) != kEveryoneReadsFolder;
-    if (openUp
-        && ::fchmod(folder.get(), (folderInfo.st_mode & 07777) | kEveryoneReadsFolder) != 0) {
+    if (openUp && ::fchmod(folder, (folderInfo.st_mode & 07777) | kEveryoneReadsFolder) != 0) {
         number = errno;
         dropTemp();
         return failed({folderShown + ": " + systemText(number), number});
     }
-    if (::renameat(folder.get(), tempName.c_str(), folder.get(), kFileName) != 0) {
+    if (::renameat(folder, tempName.c_str(), folder, kFileName) != 0) {
         number = errno;
         dropTemp();
         if (openUp)
-            ::fchmod(folder.get(), folderInfo.st_mode & 07777);
+            ::fchmod(folder, folderInfo.st_mode & 07777);
         return failed({systemText(number), number});
     }
     // The setting is in place now, whatever follows.
-    if (::fsync(folder.get()) != 0 && notice)
+    if (::fsync(folder) != 0 && notice)
         notice("The new setting is in place, but " + folderShown
             + " could not be flushed to disk: " + systemText(errno) + '.');
-    WriteResult result;
-    result.written = true;
-    return result;
+    return {};
 }
 
 } // namespace
 
-std::string defaultSettingRoot(const std::string& qtSettingsFolder)
+SettingPlace builtInPlace()
 {
-    return qtSettingsFolder;
+    return SettingPlace {VILKOTTI_SYSTEM_SETTINGS_DIR, 0, {}};
 }
 
-std::string describeSetting(const std::string& root)
+SettingPlace testPlace(const std::string& root, const std::string& checkedFrom)
 {
-    return filePath(root);
+    return SettingPlace {root, unsigned(::geteuid()), checkedFrom};
 }
 
-StoredSetting readSystemSetting(const std::string& root)
+std::string describeSetting(const SettingPlace& place)
+{
+    return filePath(place.root);
+}
+
+StoredSetting readSystemSetting(const SettingPlace& place)
 {
     try {
-        return readSetting(root);
+        return readSetting(place);
     } catch (...) { // no memory for the text
-        return damaged(filePath(root) + " cannot be read");
+        return damaged(filePath(place.root) + " cannot be read");
     }
 }
 
-WriteResult writeSystemSetting(const std::string& root, std::string_view hash,
-    const std::function<void(const std::string&)>& notice)
+vilkotti::Expected<void, WriteFailure> writeSystemSetting(const SettingPlace& place,
+    std::string_view hash, const std::function<void(const std::string&)>& notice)
 {
     try {
-        return writeSetting(root, hash, notice);
+        return writeSetting(place, hash, notice);
     } catch (...) {
         return failed({"not enough memory", 0});
     }

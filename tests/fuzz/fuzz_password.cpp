@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString typed = newline < 0 ? QString() : QString::fromUtf8(input.mid(newline + 1));
 
     const password::Verdict verdict = password::verify(storedHash, typed);
+    // (NotEnoughMemory would be a failure here: the fuzz runs leave room for the work area.)
     FUZZ_CHECK(verdict == password::Verdict::Correct || verdict == password::Verdict::Wrong
         || verdict == password::Verdict::SettingDamaged);
     // libsodium's interactive limits: 64 MiB, two passes, one lane.

@@ -158,7 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const auto place = Place(data[0] % std::uint8_t(Place::Count));
     const QByteArray contents(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
-    password::setSystemSettingRoot(QString::fromLocal8Bit(make(place, contents).c_str()));
+    // The scratch folder is the fuzzer's own: it trusts itself there.
+    password::setSystemSettingPlace(password_os::testPlace(make(place, contents), scratch()));
 
     const password::Verdict verdict = password::check(QStringLiteral("v"));
     const bool noFile = place == Place::Nothing || place == Place::EmptyFolder;

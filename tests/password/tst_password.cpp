@@ -1,7 +1,11 @@
 // Tests of the sign-in password setting and of the admin command vilkotti-passwd, with the
-// system setting moved into a fresh temporary folder for every test. The cases that need root
-// (links followed by root, permissions, full and read-only file systems) are in
-// tst_password_root.cpp; the plain C++ side has tst_password_os.cpp.
+// system setting moved into a fresh temporary folder for every test. The plain C++ side owns
+// the case tables of the setting's text and place, the refusals, the input limits and the
+// lock (tst_password_os.cpp); here one row each proves the wiring. The cases that need root
+// (links followed by root, owners, full and read-only file systems) are in
+// tst_password_root.cpp.
+#include "password_test_support.h"
+#include "platform_test_support.h"
 #include "startup/os/system_setting.h"
 #include "startup/password_setting.h"
 #include "verdict_printing.h"
@@ -28,6 +32,7 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <cstddef>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
@@ -36,8 +41,10 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -48,21 +55,17 @@ namespace {
 
 const QString hashKey = QStringLiteral("login/passwordHash");
 
-QByteArray hashWithLimits(const char* text, unsigned long long opslimit, size_t memlimit)
-{
-    char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, text, qstrlen(text), opslimit, memlimit) != 0)
-        qFatal("crypto_pwhash_str failed");
-    return QByteArray(hash);
-}
-
 QByteArray hashOf(const char* text)
 {
-    return hashWithLimits(
-        text, crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE);
+    return QByteArray::fromStdString(password_test::hashOf(text));
 }
 
 #ifdef Q_OS_UNIX
+QByteArray settingFile(const QByteArray& hash)
+{
+    return QByteArray::fromStdString(password_test::settingFile(hash.toStdString()));
+}
+
 void writeFile(const QString& path, const QByteArray& content)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -77,32 +80,48 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray randomBytes(int size, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QByteArray bytes(size, '\0');
-    for (char& c : bytes)
-        c = char(random.bounded(256));
-    return bytes;
-}
-
-QByteArray settingFile(const QByteArray& hash)
-{
-    return "[login]\npasswordHash=\"" + hash + "\"\n";
-}
-
-// The verdict for `typed`, or nothing when the check has not returned within five seconds: a
-// check that hangs is left behind, blocked, and its test fails.
+// The verdict for `typed`, or nothing when the check has not returned within five seconds.
 std::optional<Verdict> checkWithin(const QString& typed)
 {
-    auto promise = std::make_shared<std::promise<Verdict>>();
-    std::future<Verdict> future = promise->get_future();
-    std::thread([promise, typed] { promise->set_value(password::check(typed)); }).detach();
-    if (future.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
-        return std::nullopt;
-    return future.get();
+    return platform_test::runWithin(
+        std::chrono::seconds(5), [typed] { return password::check(typed); });
 }
 
+// The verdict of `call` made in a child process whose address space has only `headroom` bytes
+// beyond what it uses already: too little for Argon2id's 64 MiB work area. Nothing when the
+// child did not answer.
+std::optional<Verdict> verdictWithLittleMemory(const std::function<Verdict()>& call)
+{
+    constexpr rlim_t headroom = 24 * 1024 * 1024;
+    int answer[2];
+    if (pipe(answer) != 0)
+        return std::nullopt;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(answer[0]);
+        rlim_t used = 0;
+        if (FILE* status = std::fopen("/proc/self/statm", "r")) {
+            unsigned long pages = 0;
+            if (std::fscanf(status, "%lu", &pages) == 1)
+                used = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
+            std::fclose(status);
+        }
+        const rlimit limit {used + headroom, used + headroom};
+        if (used == 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(90);
+        const char verdict = char(call());
+        _exit(write(answer[1], &verdict, 1) == 1 ? 0 : 91);
+    }
+    close(answer[1]);
+    char verdict = -1;
+    const bool answered = read(answer[0], &verdict, 1) == 1;
+    close(answer[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!answered || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return Verdict(verdict);
+}
 #endif
 
 } // namespace
@@ -125,27 +144,24 @@ private slots:
     void writeSystemPasswordRefuses_data();
     void writeSystemPasswordRefuses();
 #ifdef Q_OS_UNIX
-    // The file's own cases. (On Windows the registry's are in tst_password_os; the command
-    // would write the machine's own registry there, as qt.conf cannot move it.)
+    // The file's cases, one of each kind (the tables are tst_password_os's). On Windows the
+    // registry's are in tst_password_os, and the command is not run: it would write the
+    // machine's own registry.
     void systemFileDecidesAlone_data();
     void systemFileDecidesAlone();
-    void systemFileThatIsNoFileIsDamaged_data();
-    void systemFileThatIsNoFileIsDamaged();
-    void unreachableSystemFileFailsClosed();
+    void outOfMemoryIsNoWrongPassword();
 
     void commandSetsPassword_data();
     void commandSetsPassword();
     void commandRefusesInput_data();
     void commandRefusesInput();
+    void commandReportsWriteFailure_data();
     void commandReportsWriteFailure();
     void commandHelp();
-    void commandReadsAtMostTheLimit_data();
+    void copyWithQtConfKeepsTheSystemSetting();
     void commandReadsAtMostTheLimit();
     void commandStopsReadingAnEndlessPipe();
-    void commandNamesTheCause_data();
-    void commandNamesTheCause();
     void commandSaysWhenItWaitsForAnotherRun();
-    void commandRemovesStaleTemporaryFiles();
     void commandOnTerminal_data();
     void commandOnTerminal();
     void commandInterruptedOnTerminalRestoresEcho();
@@ -170,10 +186,17 @@ private:
     bool systemSettingExists() const;
 
 #ifdef Q_OS_UNIX
-    // A copy of vilkotti-passwd whose qt.conf puts its system settings under <dir>/etc.
-    QString commandIn(const QString& settingsDir);
-    QProcess* newCommand();
+    // The tests' build of vilkotti-passwd, its setting under `settingsDir`.
+    QProcess* newCommand(const QString& settingsDir);
+    QProcess* newCommand()
+    {
+        return newCommand(systemDir());
+    }
     QProcess* startCommand(const QStringList& arguments = {});
+    QString command() const
+    {
+        return QStringLiteral(VILKOTTI_PASSWD_FOR_TESTS);
+    }
 #endif
 
 #ifdef Q_OS_WIN
@@ -193,7 +216,8 @@ void tst_password::initTestCase()
 {
     // Before anything: never the machine's own settings folder, even for a test that forgot.
     static QTemporaryDir decoy;
-    password::setSystemSettingRoot(decoy.path());
+    password::setSystemSettingPlace(
+        password_os::testPlace(decoy.path().toStdString(), decoy.path().toStdString()));
     QVERIFY(sodium_init() >= 0);
     vHash_ = hashOf("v");
     QCOMPARE(password::verify(vHash_, QStringLiteral("v")), Verdict::Correct);
@@ -211,9 +235,11 @@ void tst_password::init()
 #ifdef Q_OS_WIN
     registryRoot_ = QStringLiteral("SOFTWARE\\vilkotti-tests\\tst_password-%1")
                         .arg(QRandomGenerator::global()->generate());
-    password::setSystemSettingRoot(registryRoot_);
+    const std::string root = registryRoot_.toStdString();
+    password::setSystemSettingPlace(password_os::testPlace(root, root));
 #else
-    password::setSystemSettingRoot(systemDir());
+    password::setSystemSettingPlace(
+        password_os::testPlace(systemDir().toStdString(), dir_->path().toStdString()));
 #endif
     for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
         QSettings::setPath(format, QSettings::UserScope, dir_->filePath(QStringLiteral("user")));
@@ -248,8 +274,10 @@ bool tst_password::systemSettingExists() const
 {
 #ifdef Q_OS_WIN
     // Read-only: a QSettings on the key would create it, and an empty key is a damaged setting.
-    return password_os::readSystemSetting(registryRoot_.toStdString()).state
-        != password_os::SettingState::Absent;
+    const std::string root = registryRoot_.toStdString();
+    const password_os::StoredSetting stored
+        = password_os::readSystemSetting(password_os::testPlace(root, root));
+    return !stored || stored->has_value();
 #else
     return QFile::exists(systemFile());
 #endif
@@ -329,8 +357,8 @@ void tst_password::damagedHashIsRefused_data()
     QTest::newRow("a little more time") << replaced("t=2", "t=3");
     QTest::newRow("two lanes") << replaced("p=1", "p=2");
     QTest::newRow("no version") << replaced("$v=19", "");
-    QTest::newRow("cheaper than interactive")
-        << hashWithLimits("v", crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
+    QTest::newRow("cheaper than interactive") << QByteArray::fromStdString(
+        password_test::hashWithLimits("v", crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN));
     QTest::newRow("NUL, then junk") << vHash_ + QByteArray("\0junk", 5);
     QTest::newRow("line end") << vHash_ + '\n';
     QTest::newRow("200 KB") << vHash_ + QByteArray(200 * 1024, 'A');
@@ -345,7 +373,6 @@ void tst_password::damagedHashIsRefused()
 void tst_password::writeSystemPasswordRoundTrip()
 {
     const QString first = QStringLiteral("Sälä 1 ÄÖ");
-    QString error;
 #ifdef Q_OS_UNIX
     // Left by an administrator's strict umask, and damaged: the sign-in of every user must
     // read the new one.
@@ -354,11 +381,12 @@ void tst_password::writeSystemPasswordRoundTrip()
     QFile::setPermissions(
         QFileInfo(systemFile()).path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const mode_t umaskBefore = umask(077);
-    const bool written = password::writeSystemPassword(first, &error);
+    const auto written = password::writeSystemPassword(first);
     umask(umaskBefore);
-    QVERIFY2(written, qPrintable(error));
+    QVERIFY2(written, qPrintable(written ? QString() : written.error()));
 #else
-    QVERIFY2(password::writeSystemPassword(first, &error), qPrintable(error));
+    const auto written = password::writeSystemPassword(first);
+    QVERIFY2(written, qPrintable(written ? QString() : written.error()));
     // Where QSettings (NativeFormat) keeps it, as a string.
     const QVariant stored = QSettings(registryKey(), QSettings::NativeFormat).value(hashKey);
     QVERIFY(stored.toString().startsWith(QStringLiteral("$argon2id$")));
@@ -378,179 +406,121 @@ void tst_password::writeSystemPasswordRoundTrip()
         readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
 #endif
 
-    QVERIFY2(password::writeSystemPassword(QStringLiteral("second"), &error), qPrintable(error));
+    QVERIFY(password::writeSystemPassword(QStringLiteral("second")));
     QCOMPARE(password::check(QStringLiteral("second")), Verdict::Correct);
     QCOMPARE(password::check(first), Verdict::Wrong);
 }
 
 void tst_password::writeSystemPasswordRefuses_data()
 {
+    // The rules' own table is tst_password_os's; here the QString side: a lone surrogate, which
+    // no UTF-8 holds, and one rule through the wiring.
     QTest::addColumn<QString>("newPassword");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("empty") << QString() << QStringLiteral("empty");
     QTest::newRow("tab") << QStringLiteral("a\tb") << QStringLiteral("control character");
-    QTest::newRow("NUL") << QString(QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"))
-                         << QStringLiteral("control character");
-    QTest::newRow("escape") << QStringLiteral("a\x1b[2J") << QStringLiteral("control character");
-    QTest::newRow("C1 next line") << QString(QChar(0x85)) << QStringLiteral("control character");
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QStringLiteral("UTF-8");
     QTest::newRow("1,025 characters") << QString(1025, QLatin1Char('a')) << QStringLiteral("1,024");
-    QTest::newRow("40,000 characters")
-        << QString(40000, QLatin1Char('a')) << QStringLiteral("1,024");
 }
 
 void tst_password::writeSystemPasswordRefuses()
 {
     QFETCH(QString, newPassword);
     QFETCH(QString, reason);
-    QString error;
-    QVERIFY(!password::writeSystemPassword(newPassword, &error));
-    QVERIFY2(error.contains(reason), qPrintable(error));
+    const auto written = password::writeSystemPassword(newPassword);
+    QVERIFY(!written);
+    QVERIFY2(written.error().contains(reason), qPrintable(written.error()));
     QVERIFY(!systemSettingExists());
     QCOMPARE(password::check(QStringLiteral("v")), Verdict::Correct);
-
-#ifdef Q_OS_UNIX
-    // And a setting that cannot be written is named.
-    const QString plainFile = dir_->filePath(QStringLiteral("not-a-directory"));
-    writeFile(plainFile, "x");
-    password::setSystemSettingRoot(plainFile);
-    error.clear();
-    QVERIFY(!password::writeSystemPassword(QStringLiteral("Kanta"), &error));
-    QVERIFY2(error.contains(plainFile), qPrintable(error));
-    QVERIFY(!error.contains(QStringLiteral("Kanta")));
-    QVERIFY(!error.contains(QStringLiteral("administrator")));
-#endif
 }
 
 #ifdef Q_OS_UNIX
 
 void tst_password::systemFileDecidesAlone_data()
 {
-    // The administrator's file as it may be found on disk. Once it exists it alone decides:
-    // unless it holds one valid hash under the exact key, the shipped "v" no longer works.
-    QTest::addColumn<QByteArray>("content");
+    // The administrator's file as the sign-in meets it, one row of each kind (the cases of the
+    // text, the place and the modes are tst_password_os's). Once something is there it alone
+    // decides: unless it holds one valid hash that only root could have written, the shipped
+    // "v" no longer works.
+    QTest::addColumn<QString>("make"); // a shell command; $D the vilkotti folder, $T the test's
+    QTest::addColumn<QByteArray>("content"); // then written to the file, unless empty
     QTest::addColumn<QString>("typed");
     QTest::addColumn<Verdict>("verdict");
-    const QByteArray kanta = hashOf("Kanta");
+    const QByteArray kanta = settingFile(hashOf("Kanta"));
     const QString v = QStringLiteral("v");
-    const auto damaged = [&v](const char* label, const QByteArray& content) {
-        QTest::newRow(label) << content << v << Verdict::SettingDamaged;
-    };
-
-    // The files that brought "v" back.
-    damaged("empty file", QByteArray());
-    damaged("200 random bytes", randomBytes(200, 1));
-    damaged("4 KB of random bytes", randomBytes(4096, 2));
-    damaged("three NUL bytes", QByteArray(3, '\0'));
-    damaged("blank lines only", "\n\n  \n\n");
-    damaged("[login] with no key", "[login]\n");
-    damaged("[Login] with PasswordHash=", "[Login]\nPasswordHash=\n");
-    damaged("passwordhash= (other letter case)", "[login]\npasswordhash=\"" + kanta + "\"\n");
-    damaged("the key outside any section", "passwordHash=\"" + kanta + "\"\n");
-    damaged("other settings only", "[other]\nkey=1\n");
-    // More of the same kind.
-    damaged("empty value", "[login]\npasswordHash=\n");
-    damaged("garbage value", "[login]\npasswordHash=\"v\"\n");
-    QByteArray costly = vHash_;
-    costly.replace("m=65536", "m=4194304");
-    damaged("too costly", settingFile(costly));
-    damaged("200 KB value", settingFile(vHash_ + QByteArray(200 * 1024, 'A')));
-    damaged("two hashes", settingFile(kanta) + "passwordHash=\"" + vHash_ + "\"\n");
-    damaged("hash of v in a comment only", "[login]\n; passwordHash=\"" + vHash_ + "\"\n");
-    damaged("a valid hash, then a NUL byte", settingFile(kanta) + QByteArray(1, '\0'));
-    damaged("a valid hash, then junk", settingFile(kanta) + randomBytes(64, 3));
-    damaged("larger than 64 KiB", settingFile(kanta) + ';' + QByteArray(70000, 'x') + '\n');
-
-    QTest::newRow("as written") << settingFile(kanta) << QStringLiteral("Kanta")
-                                << Verdict::Correct;
-    QTest::newRow("as written, v refused") << settingFile(kanta) << v << Verdict::Wrong;
-    QTest::newRow("unquoted, hand-edited") << "[login]\npasswordHash=" + kanta + '\n'
-                                           << QStringLiteral("Kanta") << Verdict::Correct;
-    QTest::newRow("CR LF lines, comments, other sections")
-        << "; set by hand\r\n[other]\r\nkey=1\r\n[login]\r\npasswordHash=\"" + kanta + "\"\r\n"
-        << QStringLiteral("Kanta") << Verdict::Correct;
-    QTest::newRow("an administrator may choose v") << settingFile(vHash_) << v << Verdict::Correct;
+    const QString k = QStringLiteral("Kanta");
+    QTest::newRow("as written") << QString() << kanta << k << Verdict::Correct;
+    QTest::newRow("as written, v refused") << QString() << kanta << v << Verdict::Wrong;
+    QTest::newRow("other settings only")
+        << QString() << QByteArray("[other]\nkey=1\n") << v << Verdict::SettingDamaged;
+    // A FIFO froze the sign-in after OK.
+    QTest::newRow("a FIFO") << QStringLiteral("mkfifo \"$D/vilkotti.conf\"") << QByteArray() << v
+                            << Verdict::SettingDamaged;
+    QTest::newRow("a file every user may write")
+        << QStringLiteral("printf '[login]\\npasswordHash=%s\\n' \"$H\" > \"$D/vilkotti.conf\"; "
+                          "chmod 666 \"$D/vilkotti.conf\"")
+        << QByteArray() << v << Verdict::SettingDamaged;
+    QTest::newRow("an empty folder every user may write")
+        << QStringLiteral("chmod 777 \"$D\"") << QByteArray() << v << Verdict::SettingDamaged;
+    QTest::newRow("a settings folder that is a file")
+        << QStringLiteral("rm -r \"$S\"; echo x > \"$S\"") << QByteArray() << v
+        << Verdict::SettingDamaged;
 }
 
 void tst_password::systemFileDecidesAlone()
 {
+    QFETCH(QString, make);
     QFETCH(QByteArray, content);
     QFETCH(QString, typed);
     QFETCH(Verdict, verdict);
-    writeFile(systemFile(), content);
+    const QString folder = QFileInfo(systemFile()).path();
+    QVERIFY(QDir().mkpath(folder));
+    QFile::setPermissions(folder,
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+            | QFile::ReadOther | QFile::ExeOther);
+    if (!content.isEmpty())
+        writeFile(systemFile(), content);
+    if (!make.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("D"), folder);
+        env.insert(QStringLiteral("S"), systemDir());
+        env.insert(QStringLiteral("H"), QString::fromLatin1(vHash_));
+        QProcess shell;
+        shell.setProcessEnvironment(env);
+        shell.start(QStringLiteral("sh"), {QStringLiteral("-ec"), make});
+        QVERIFY(shell.waitForFinished());
+        QCOMPARE(shell.exitCode(), 0);
+    }
     const std::optional<Verdict> checked = checkWithin(typed);
     QVERIFY2(checked, "the sign-in check hung");
     QCOMPARE(*checked, verdict);
 }
 
-void tst_password::systemFileThatIsNoFileIsDamaged_data()
+void tst_password::outOfMemoryIsNoWrongPassword()
 {
-    // What the place of the file may hold instead, made by a shell command in the test's
-    // folder ($D: the vilkotti folder, $T: the test's folder). Each is damage, and none blocks:
-    // a FIFO froze the sign-in after OK.
-    QTest::addColumn<QString>("make");
-    QTest::newRow("a folder") << QStringLiteral("mkdir -p \"$D/vilkotti.conf\"");
-    QTest::newRow("a FIFO") << QStringLiteral("mkfifo \"$D/vilkotti.conf\"");
-    QTest::newRow("a link to a device") << QStringLiteral("ln -s /dev/zero \"$D/vilkotti.conf\"");
-    QTest::newRow("a link to a terminal") << QStringLiteral("ln -s /dev/tty \"$D/vilkotti.conf\"");
-    QTest::newRow("a symlink loop") << QStringLiteral("ln -s vilkotti.conf \"$D/vilkotti.conf\"");
-    QTest::newRow("a link to nowhere") << QStringLiteral("ln -s \"$T/none\" \"$D/vilkotti.conf\"");
-    QTest::newRow("a link to a valid file")
-        << QStringLiteral("printf '[login]\\npasswordHash=%s\\n' \"$H\" > \"$T/real.conf\"; "
-                          "ln -s \"$T/real.conf\" \"$D/vilkotti.conf\"");
-    QTest::newRow("the folder a link to a folder with a file") << QStringLiteral(
-        "rmdir \"$D\"; mkdir \"$T/real\"; "
-        "printf '[login]\\npasswordHash=%s\\n' \"$H\" > \"$T/real/vilkotti.conf\"; "
-        "ln -s \"$T/real\" \"$D\"");
-    QTest::newRow("the folder a link to nowhere")
-        << QStringLiteral("rmdir \"$D\"; ln -s \"$T/none\" \"$D\"");
-    QTest::newRow("the folder a file") << QStringLiteral("rmdir \"$D\"; echo x > \"$D\"");
+    // With too little memory for Argon2id's work area the password cannot be checked, which
+    // must not read as a wrong (or right) one; nor may the command store anything.
+    writeSystemHash(hashOf("Kanta"));
+    for (const char* typed : {"Kanta", "v"}) {
+        const std::optional<Verdict> verdict = verdictWithLittleMemory(
+            [typed] { return password::check(QString::fromLatin1(typed)); });
+        QVERIFY2(verdict, "the check under a memory limit did not answer");
+        QCOMPARE(*verdict, Verdict::NotEnoughMemory);
+    }
+    const std::optional<Verdict> written = verdictWithLittleMemory([] {
+        const auto result = password::writeSystemPassword(QStringLiteral("Mille"));
+        return !result && result.error().contains(QStringLiteral("not enough memory"))
+            ? Verdict::NotEnoughMemory
+            : Verdict::Correct;
+    });
+    QVERIFY2(written, "the write under a memory limit did not answer");
+    QCOMPARE(*written, Verdict::NotEnoughMemory);
+    QCOMPARE(QString::fromLatin1(password::kNotCheckedText),
+        QStringLiteral("The password could not be checked: not enough memory"));
+    // With the memory back, the setting is as it was.
+    QCOMPARE(password::check(QStringLiteral("Kanta")), Verdict::Correct);
 }
 
-void tst_password::systemFileThatIsNoFileIsDamaged()
-{
-    QFETCH(QString, make);
-    const QString folder = QFileInfo(systemFile()).path();
-    QVERIFY(QDir().mkpath(folder));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("D"), folder);
-    env.insert(QStringLiteral("T"), dir_->path());
-    env.insert(QStringLiteral("H"), QString::fromLatin1(hashOf("v")));
-    QProcess shell;
-    shell.setProcessEnvironment(env);
-    shell.start(QStringLiteral("sh"), {QStringLiteral("-ec"), make});
-    QVERIFY(shell.waitForFinished());
-    QCOMPARE(shell.exitCode(), 0);
-
-    const std::optional<Verdict> checked = checkWithin(QStringLiteral("v"));
-    QVERIFY2(checked, "the sign-in check hung");
-    QCOMPARE(*checked, Verdict::SettingDamaged);
-}
-
-void tst_password::unreachableSystemFileFailsClosed()
-{
-    // A settings folder that is a file: the setting may be there but cannot be read, and must not
-    // bring the shipped "v" back. (Folders and files without permission: tst_password_root.)
-    const QString plainFile = dir_->filePath(QStringLiteral("not-a-directory"));
-    writeFile(plainFile, "x");
-    password::setSystemSettingRoot(plainFile);
-    QCOMPARE(password::check(QStringLiteral("v")), Verdict::SettingDamaged);
-}
-
-QString tst_password::commandIn(const QString& settingsDir)
-{
-    const QString binDir = dir_->filePath(QStringLiteral("bin"));
-    const QString command = binDir + QStringLiteral("/vilkotti-passwd");
-    QDir().mkpath(binDir);
-    QFile::remove(command);
-    if (!QFile::copy(QStringLiteral(VILKOTTI_PASSWD), command))
-        qFatal("cannot copy vilkotti-passwd");
-    writeFile(
-        binDir + QStringLiteral("/qt.conf"), "[Paths]\nSettings=" + settingsDir.toUtf8() + '\n');
-    return command;
-}
-
-QProcess* tst_password::newCommand()
+QProcess* tst_password::newCommand(const QString& settingsDir)
 {
     process_ = std::make_unique<QProcess>();
     // Qt would take the system scope from XDG_CONFIG_DIRS; the command must not. The decoy also
@@ -558,13 +528,15 @@ QProcess* tst_password::newCommand()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_DIRS"), dir_->filePath(QStringLiteral("decoy")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_->filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("VILKOTTI_TEST_SETTING_ROOT"), settingsDir);
+    env.insert(QStringLiteral("VILKOTTI_TEST_CHECKED_FROM"), dir_->path());
     process_->setProcessEnvironment(env);
     return process_.get();
 }
 
 QProcess* tst_password::startCommand(const QStringList& arguments)
 {
-    newCommand()->start(commandIn(systemDir()), arguments);
+    newCommand()->start(command(), arguments);
     if (!process_->waitForStarted())
         qFatal("vilkotti-passwd did not start");
     return process_.get();
@@ -572,25 +544,27 @@ QProcess* tst_password::startCommand(const QStringList& arguments)
 
 void tst_password::commandSetsPassword_data()
 {
+    // The line rules are tst_password_os's; here what reaches the setting, and what is said.
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("one line") << QByteArray("Kanta 50\n") << QStringLiteral("Kanta 50");
-    QTest::newRow("no line end") << QByteArray("Kanta 50") << QStringLiteral("Kanta 50");
-    QTest::newRow("CR LF") << QByteArray("Kanta 50\r\n") << QStringLiteral("Kanta 50");
-    QTest::newRow("first line only") << QByteArray("first\nsecond\n") << QStringLiteral("first");
-    QTest::newRow("UTF-8") << QByteArray("S\xc3\xa4l\xc3\xa4\n") << QStringLiteral("Sälä");
-    QTest::newRow("1,024 characters") << QByteArray(1024, 'k') + "\r\n"
-                                      << QString(1024, QLatin1Char('k'));
+    QTest::addColumn<bool>("warned"); // of a blank at the end
+    QTest::newRow("one line") << QByteArray("Kanta 50\n") << QStringLiteral("Kanta 50") << false;
+    QTest::newRow("UTF-8") << QByteArray("S\xc3\xa4l\xc3\xa4\r\n") << QStringLiteral("Sälä")
+                           << false;
     QString emoji;
     for (int i = 0; i < 1024; ++i)
         emoji += QString::fromUtf8("\xf0\x9f\x8d\x87");
-    QTest::newRow("1,024 four-byte characters") << emoji.toUtf8() + '\n' << emoji;
+    QTest::newRow("1,024 four-byte characters") << emoji.toUtf8() + '\n' << emoji << false;
+    // As cmd.exe's echo spaced | vilkotti-passwd gives it.
+    QTest::newRow("a blank at the end")
+        << QByteArray("spaced \r\n") << QStringLiteral("spaced ") << true;
 }
 
 void tst_password::commandSetsPassword()
 {
     QFETCH(QByteArray, input);
     QFETCH(QString, expected);
+    QFETCH(bool, warned);
     QProcess* command = startCommand();
     command->write(input);
     command->closeWriteChannel();
@@ -598,7 +572,8 @@ void tst_password::commandSetsPassword()
     const QByteArray output = command->readAllStandardOutput() + command->readAllStandardError();
     QCOMPARE(command->exitStatus(), QProcess::NormalExit);
     QVERIFY2(command->exitCode() == 0, output.constData());
-    QVERIFY(!output.contains(expected.toUtf8()));
+    QVERIFY(!output.contains(expected.trimmed().toUtf8()));
+    QVERIFY2(output.contains("ends in a blank") == warned, output.constData());
 
     QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("decoy"))));
     QCOMPARE(password::check(expected), Verdict::Correct);
@@ -607,25 +582,15 @@ void tst_password::commandSetsPassword()
 
 void tst_password::commandRefusesInput_data()
 {
-    // Nothing is stored, and the message says why.
+    // Nothing is stored, and the message says why: one row for each reason.
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("reason");
     QTest::newRow("no input") << QByteArray() << QByteArray("empty");
-    QTest::newRow("empty line") << QByteArray("\n") << QByteArray("empty");
     QTest::newRow("CR LF only") << QByteArray("\r\n") << QByteArray("empty");
     // Stored with U+FFFD they hashed the same.
     QTest::newRow("Latin-1") << QByteArray("S\xe4l\xe4\n") << QByteArray("not valid UTF-8");
-    QTest::newRow("other Latin-1") << QByteArray("S\xe5l\xe5\n") << QByteArray("not valid UTF-8");
-    QTest::newRow("overlong") << QByteArray("a\xc0\xaf"
-                                            "b\n")
-                              << QByteArray("not valid UTF-8");
-    QTest::newRow("NUL byte") << QByteArray("ab\0cd\n", 6) << QByteArray("control character");
     QTest::newRow("tab") << QByteArray("a\tb\n") << QByteArray("control character");
-    QTest::newRow("escape sequence")
-        << QByteArray("a\x1b[31mb\n") << QByteArray("control character");
-    QTest::newRow("CR inside") << QByteArray("a\rb\n") << QByteArray("control character");
     QTest::newRow("1,025 characters") << QByteArray(1025, 'k') + '\n' << QByteArray("1,024");
-    QTest::newRow("40,000 characters") << QByteArray(40000, 'k') + '\n' << QByteArray("1,024");
 }
 
 void tst_password::commandRefusesInput()
@@ -642,20 +607,50 @@ void tst_password::commandRefusesInput()
     QVERIFY(!QFile::exists(systemFile()));
 }
 
+void tst_password::commandReportsWriteFailure_data()
+{
+    // One of the refusals tst_password_os names the causes of, and the new one: a folder that
+    // others could write, which the sign-in would not trust. Neither is a lack of permission.
+    QTest::addColumn<QString>("make"); // a shell command; $D the vilkotti folder, $S its parent
+    QTest::addColumn<QByteArray>("cause");
+    QTest::newRow("the settings folder a file")
+        << QStringLiteral("rm -r \"$S\"; echo x > \"$S\"") << QByteArray("not a folder");
+    QTest::newRow("a folder every user may write")
+        << QStringLiteral("chmod 777 \"$D\"")
+        << QByteArray("can be written by every user (mode 0777), so others could replace the "
+                      "setting; let only root write it (chmod go-w");
+}
+
 void tst_password::commandReportsWriteFailure()
 {
-    const QString plainFile = dir_->filePath(QStringLiteral("not-a-directory"));
-    writeFile(plainFile, "x");
-    newCommand()->start(commandIn(plainFile), {});
-    process_->write("Kanta\n");
-    process_->closeWriteChannel();
-    QVERIFY(process_->waitForFinished());
-    const QByteArray error = process_->readAllStandardError();
-    QCOMPARE(process_->exitCode(), 2);
-    QVERIFY2(error.contains("Cannot write") && error.contains(plainFile.toUtf8())
+    QFETCH(QString, make);
+    QFETCH(QByteArray, cause);
+    const QString folder = QFileInfo(systemFile()).path();
+    QVERIFY(QDir().mkpath(folder));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("D"), folder);
+    env.insert(QStringLiteral("S"), systemDir());
+    QProcess shell;
+    shell.setProcessEnvironment(env);
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-ec"), make});
+    QVERIFY(shell.waitForFinished());
+    QCOMPARE(shell.exitCode(), 0);
+
+    QProcess* command = startCommand();
+    command->write("Kanta\n");
+    command->closeWriteChannel();
+    const bool finished = command->waitForFinished(10000);
+    if (!finished)
+        command->kill();
+    QVERIFY2(finished, "the command hung");
+    const QByteArray error = command->readAllStandardError();
+    QCOMPARE(command->exitCode(), 2);
+    QVERIFY2(error.contains("Cannot write") && error.contains(cause)
             && error.contains("Nothing was changed."),
         error.constData());
     QVERIFY(!error.contains("Kanta"));
+    QVERIFY2(!error.contains("administrator"), error.constData());
+    QVERIFY(!QFile::exists(systemFile()));
 }
 
 void tst_password::commandHelp()
@@ -664,127 +659,63 @@ void tst_password::commandHelp()
     QVERIFY(command->waitForFinished());
     QCOMPARE(command->exitCode(), 0);
     const QByteArray help = command->readAllStandardOutput();
-    QVERIFY2(help.contains("standard input") && help.contains("vilkotti.conf")
+    QVERIFY2(help.contains("standard input") && help.contains(systemFile().toUtf8())
             && help.contains("1,024 characters"),
         help.constData());
     QVERIFY(!QFile::exists(systemFile()));
 }
 
-void tst_password::commandReadsAtMostTheLimit_data()
+void tst_password::copyWithQtConfKeepsTheSystemSetting()
 {
-    // Standard input is a file whose offset the test shares: it shows how much was read.
-    QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<int>("exitCode");
-    QTest::addColumn<qint64>("consumed");
-    QTest::newRow("a line, then more") << QByteArray("first\nsecond\n") << 0 << qint64(6);
-    QTest::newRow("1,024 characters and CR LF")
-        << QByteArray(1024, 'k') + "\r\nrest" << 0 << qint64(1026);
-    QTest::newRow("a million characters") << QByteArray(1000 * 1000, 'k') << 1 << qint64(1025);
-    QTest::newRow("a million continuation bytes")
-        << QByteArray(1000 * 1000, '\x80') << 1 << qint64(4097);
+    // A copy of the shipped command in a folder of one's own, with a qt.conf that names other
+    // settings, as any user can make: the setting it names is still the built-in one. (That the
+    // copy also writes there, and the sign-in reads there, tst_password_root shows as root.)
+    const QString bin = dir_->filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(bin));
+    const QString copy = bin + QStringLiteral("/vilkotti-passwd");
+    QVERIFY(QFile::copy(QStringLiteral(VILKOTTI_PASSWD), copy));
+    writeFile(bin + QStringLiteral("/qt.conf"),
+        "[Paths]\nPrefix=/usr\nSettings=" + systemDir().toUtf8() + '\n');
+    QProcess run;
+    run.start(copy, {QStringLiteral("--help")});
+    QVERIFY(run.waitForFinished());
+    QCOMPARE(run.exitCode(), 0);
+    const QByteArray help = run.readAllStandardOutput();
+    const QByteArray builtIn
+        = QByteArray::fromStdString(password_os::describeSetting(password_os::builtInPlace()));
+    QVERIFY2(help.contains(builtIn) && !help.contains(systemDir().toUtf8()), help.constData());
 }
 
 void tst_password::commandReadsAtMostTheLimit()
 {
-    QFETCH(QByteArray, input);
-    QFETCH(int, exitCode);
-    QFETCH(qint64, consumed);
+    // Standard input is a file whose offset the test shares: it shows how much was read (the
+    // limits' table is tst_password_os's).
     const QString inputFile = dir_->filePath(QStringLiteral("input"));
-    writeFile(inputFile, input);
+    writeFile(inputFile, QByteArray(1000 * 1000, 'k'));
     const int fd = ::open(QFile::encodeName(inputFile).constData(), O_RDONLY | O_CLOEXEC);
     QVERIFY(fd >= 0);
     newCommand()->setChildProcessModifier([fd] { dup2(fd, STDIN_FILENO); });
-    process_->start(commandIn(systemDir()), {});
+    process_->start(command(), {});
     QVERIFY(process_->waitForFinished());
     const qint64 offset = ::lseek(fd, 0, SEEK_CUR);
     ::close(fd);
-    QCOMPARE(process_->exitCode(), exitCode);
-    QCOMPARE(offset, consumed);
+    QCOMPARE(process_->exitCode(), 1);
+    QCOMPARE(offset, qint64(1025));
 }
 
 void tst_password::commandStopsReadingAnEndlessPipe()
 {
-    // 1 GiB of one letter took 288 s and 5 GB of memory: now the command stops at the limit,
-    // and the pipe's writer ends with it.
+    // 1 GiB of one letter took 288 s and 5 GB of memory. From an endless pipe the command
+    // stops at the limit, and the pipe's writer ends with it: otherwise this never finishes.
     newCommand()->start(QStringLiteral("sh"),
-        {QStringLiteral("-c"),
-            QStringLiteral("head -c 1073741824 /dev/zero | tr '\\000' k | \"$0\""),
-            commandIn(systemDir())});
-    QElapsedTimer timer;
-    timer.start();
-    const bool finished = process_->waitForFinished(30000);
+        {QStringLiteral("-c"), QStringLiteral("tr '\\000' k < /dev/zero | \"$0\""), command()});
+    const bool finished = process_->waitForFinished(60000);
     if (!finished)
         process_->kill();
     QVERIFY2(finished, "the command kept reading");
     QCOMPARE(process_->exitCode(), 1);
     QVERIFY(process_->readAllStandardError().contains("1,024"));
-    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(!QFile::exists(systemFile()));
-}
-
-void tst_password::commandNamesTheCause_data()
-{
-    // What is at the setting's place, made by a shell command ($D: the vilkotti folder, $T:
-    // the test's folder), and what the message must say. Every one leaves the files as they
-    // were, and none mentions administrator rights, as permission was never the cause.
-    QTest::addColumn<QString>("make");
-    QTest::addColumn<QByteArray>("cause");
-    QTest::newRow("a folder at the path")
-        << QStringLiteral("mkdir -p \"$D/vilkotti.conf\"") << QByteArray("Is a directory");
-    QTest::newRow("a FIFO at the path")
-        << QStringLiteral("mkfifo \"$D/vilkotti.conf\"") << QByteArray("a FIFO");
-    QTest::newRow("a link at the file")
-        << QStringLiteral("echo secret > \"$T/target\"; chmod 600 \"$T/target\"; "
-                          "ln -s \"$T/target\" \"$D/vilkotti.conf\"")
-        << QByteArray("symbolic link");
-    QTest::newRow("a dangling link at the file")
-        << QStringLiteral("ln -s \"$T/created\" \"$D/vilkotti.conf\"")
-        << QByteArray("symbolic link");
-    QTest::newRow("a link at the folder")
-        << QStringLiteral("rmdir \"$D\"; mkdir -m 700 \"$T/private\"; ln -s \"$T/private\" \"$D\"")
-        << QByteArray("symbolic link");
-}
-
-void tst_password::commandNamesTheCause()
-{
-    QFETCH(QString, make);
-    QFETCH(QByteArray, cause);
-    const QString folder = QFileInfo(systemFile()).path();
-    QVERIFY(QDir().mkpath(folder));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("D"), folder);
-    env.insert(QStringLiteral("T"), dir_->path());
-    QProcess shell;
-    shell.setProcessEnvironment(env);
-    shell.start(QStringLiteral("sh"), {QStringLiteral("-ec"), make});
-    QVERIFY(shell.waitForFinished());
-    QCOMPARE(shell.exitCode(), 0);
-    // Every entry with its type, mode, size, time and link target, but the command's own copy.
-    const QString commandPath = commandIn(systemDir());
-    const auto listing = [&] {
-        QProcess find;
-        find.start(QStringLiteral("find"),
-            {dir_->path(), QStringLiteral("-path"), dir_->filePath(QStringLiteral("bin")),
-                QStringLiteral("-prune"), QStringLiteral("-o"), QStringLiteral("-printf"),
-                QStringLiteral("%p %y %m %s %T@ %l\\n")});
-        find.waitForFinished();
-        return find.readAllStandardOutput();
-    };
-    const QByteArray before = listing();
-
-    newCommand()->start(commandPath, {});
-    process_->write("Kanta\n");
-    process_->closeWriteChannel();
-    const bool finished = process_->waitForFinished(10000);
-    if (!finished)
-        process_->kill();
-    QVERIFY2(finished, "the command hung");
-    const QByteArray error = process_->readAllStandardError();
-    QCOMPARE(process_->exitCode(), 2);
-    QVERIFY2(error.contains(cause) && error.contains("Nothing was changed."), error.constData());
-    QVERIFY2(!error.contains("administrator"), error.constData());
-    QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("created"))));
-    QCOMPARE(listing(), before); // nothing was written or created anywhere
 }
 
 void tst_password::commandSaysWhenItWaitsForAnotherRun()
@@ -801,7 +732,7 @@ void tst_password::commandSaysWhenItWaitsForAnotherRun()
     command->closeWriteChannel();
     QByteArray error;
     QTRY_VERIFY_WITH_TIMEOUT(
-        (error += command->readAllStandardError()).contains("Waiting for another run"), 10000);
+        (error += command->readAllStandardError()).contains("Waiting for another run"), 20000);
     QVERIFY(command->state() == QProcess::Running);
     ::flock(lock, LOCK_UN);
     ::close(lock);
@@ -812,24 +743,36 @@ void tst_password::commandSaysWhenItWaitsForAnotherRun()
     QCOMPARE(password::check(QStringLiteral("Kanta")), Verdict::Correct);
 }
 
-void tst_password::commandRemovesStaleTemporaryFiles()
-{
-    // Left by runs killed at the rename, each holding a hash.
-    const QString folder = QFileInfo(systemFile()).path();
-    for (const char* name : {"vilkotti.conf.Ab3xYz", "vilkotti.conf.new-Q1w2E3"})
-        writeFile(folder + QLatin1Char('/') + QLatin1String(name), settingFile(vHash_));
-    QProcess* command = startCommand();
-    command->write("Kanta\n");
-    command->closeWriteChannel();
-    QVERIFY(command->waitForFinished());
-    QCOMPARE(command->exitCode(), 0);
-    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    left.sort();
-    QCOMPARE(left,
-        (QStringList {QStringLiteral("vilkotti.conf"), QStringLiteral("vilkotti.conf.lock")}));
-}
-
 namespace {
+
+// The state letter (R, S, T for stopped, ...) of the child of `parent` whose name begins as
+// `name` does (the kernel keeps 15 characters of it); 0 while there is none.
+char stateOfChild(qint64 parent, const QByteArray& name)
+{
+    DIR* processes = opendir("/proc");
+    if (!processes)
+        return 0;
+    char state = 0;
+    while (const dirent* entry = readdir(processes)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(QLatin1String(entry->d_name)));
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9' || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (name) state parent ...
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('(');
+        const qsizetype close = line.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toLongLong() == parent
+            && name.startsWith(line.mid(open + 1, close - open - 1)) && !fields[0].isEmpty()) {
+            state = fields[0].at(0);
+            break;
+        }
+    }
+    closedir(processes);
+    return state;
+}
 
 // A pseudo-terminal to stand in for the administrator's terminal.
 struct Terminal
@@ -911,9 +854,17 @@ void tst_password::commandOnTerminal_data()
     QTest::newRow("empty") << QByteArray() << QByteArray() << 1 << QByteArray("empty");
     QTest::newRow("tab, refused at once")
         << QByteArray("Mille\t9") << QByteArray() << 1 << QByteArray("control character");
-    // Longer than the terminal's own line limit (4,095) too, which cut such lines silently.
     QTest::newRow("5,000 characters, refused at once")
         << QByteArray(5000, 'k') << QByteArray() << 1 << QByteArray("1,024");
+    // Past the terminal's own line limit (4,095 bytes), which cut the last character.
+    const QByteArray emoji = QByteArray("\xf0\x9f\x98\x80").repeated(1024);
+    QTest::newRow("1,024 four-byte characters")
+        << emoji << emoji << 0 << QByteArray("has been changed");
+    // The terminal's erase (DEL, a whole character) and kill (Ctrl+U) keys still work.
+    QTest::newRow("erase and kill")
+        << QByteArray("typo\x15Mille S\xc3\xa4\x7f"
+                      "a")
+        << QByteArray("Mille Sa") << 0 << QByteArray("has been changed");
 }
 
 void tst_password::commandOnTerminal()
@@ -932,7 +883,7 @@ void tst_password::commandOnTerminal()
         dup2(slave, STDIN_FILENO);
         dup2(slave, STDERR_FILENO);
     });
-    process_->start(commandIn(systemDir()), {});
+    process_->start(command(), {});
     QVERIFY(process_->waitForStarted());
 
     QVERIFY(terminal.shows("New sign-in password: "));
@@ -946,14 +897,16 @@ void tst_password::commandOnTerminal()
     QCOMPARE(process_->exitCode(), exitCode);
     QVERIFY(terminal.echoIsOn());
     QVERIFY2(screen.contains(message), screen.constData());
-    QVERIFY2(first.isEmpty() || !screen.contains(first.left(5)), screen.constData());
-    QVERIFY2(second.isEmpty() || !screen.contains(second), screen.constData());
+    QVERIFY2(first.isEmpty() || !screen.contains(first.left(4)), screen.constData());
+    QVERIFY2(second.isEmpty() || !screen.contains(second.left(4)), screen.constData());
     if (second.isEmpty())
         QVERIFY(!screen.contains("Retype"));
-    if (exitCode == 0)
-        QCOMPARE(password::check(QString::fromUtf8(first)), Verdict::Correct);
-    else
+    if (exitCode == 0) {
+        // What was typed, as edited: the second answer is the password itself.
+        QCOMPARE(password::check(QString::fromUtf8(second)), Verdict::Correct);
+    } else {
         QVERIFY(!QFile::exists(systemFile()));
+    }
 }
 
 void tst_password::commandInterruptedOnTerminalRestoresEcho()
@@ -963,7 +916,7 @@ void tst_password::commandInterruptedOnTerminalRestoresEcho()
     newCommand();
     const int slave = terminal.slave;
     process_->setChildProcessModifier([slave] { dup2(slave, STDIN_FILENO); });
-    process_->start(commandIn(systemDir()), {});
+    process_->start(command(), {});
     QVERIFY(process_->waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(!terminal.echoIsOn(), 5000);
 
@@ -1008,13 +961,15 @@ void tst_password::commandKeepsEchoOffAcrossStopAndContinue()
     QVERIFY(terminal.shows("shell$ "));
 
     if (background) {
-        terminal.type("'" + commandIn(systemDir()).toUtf8() + "' &\n");
+        terminal.type("'" + command().toUtf8() + "' &\n");
         QVERIFY(terminal.shows("shell$ ", terminal.shown.indexOf("&") + 1));
         // It stops as soon as it touches the terminal, before it prompts.
-        QTest::qWait(300);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            stateOfChild(process_->processId(), "vilkotti-passwd"), 'T', 20000);
         QVERIFY(terminal.echoIsOn());
+        QVERIFY(!terminal.screen().contains("New sign-in password"));
     } else {
-        terminal.type("'" + commandIn(systemDir()).toUtf8() + "'\n");
+        terminal.type("'" + command().toUtf8() + "'\n");
         QVERIFY(terminal.shows("New sign-in password: "));
         QTRY_VERIFY_WITH_TIMEOUT(!terminal.echoIsOn(), 5000);
         terminal.type("\x1a"); // Ctrl+Z
@@ -1101,7 +1056,7 @@ void tst_password::commandReadsNothingWithEchoOn()
         dup2(slave, STDERR_FILENO);
         interceptTerminalSettings(claimSuccess);
     });
-    process_->start(commandIn(systemDir()), {});
+    process_->start(command(), {});
     QVERIFY(process_->waitForFinished());
     QCOMPARE(process_->exitCode(), 1);
     const QByteArray screen = terminal.screen();

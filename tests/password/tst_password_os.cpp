@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "password_test_support.h"
 #include "platform_test_support.h"
 #include "startup/os/password_rules.h"
 #include "startup/os/secret_input.h"
@@ -26,6 +27,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <sddl.h>
 #else
 #include <csignal>
 #include <fcntl.h>
@@ -43,7 +46,21 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 using password_os::PasswordProblem;
 using password_os::ReadStatus;
-using password_os::SettingState;
+
+// The three ways a setting can be found, for the tables.
+enum class SettingState { Absent, Present, Damaged };
+
+SettingState stateOf(const password_os::StoredSetting& stored)
+{
+    if (!stored)
+        return SettingState::Damaged;
+    return *stored ? SettingState::Present : SettingState::Absent;
+}
+
+std::string problemOf(const password_os::StoredSetting& stored)
+{
+    return stored ? std::string() : stored.error();
+}
 
 // A string shaped like a hash (the text rules do not check hashes; verify() does).
 const std::string kHash
@@ -57,14 +74,7 @@ std::string repeated(std::string_view text, std::size_t times)
     return result;
 }
 
-std::string randomBytes(std::size_t size, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(random() & 0xFF);
-    return bytes;
-}
+using password_test::randomBytes;
 
 constexpr auto kNoHang = std::chrono::seconds(5);
 
@@ -137,7 +147,7 @@ struct SettingTextCase
     bool valid;
 };
 
-const std::string kQuoted = "[login]\npasswordHash=\"" + kHash + "\"\n";
+const std::string kQuoted = password_test::settingFile(kHash);
 
 const SettingTextCase kSettingTexts[] = {
     // The files that brought the shipped password back: each is damaged now.
@@ -191,13 +201,12 @@ class SettingTexts : public testing::TestWithParam<SettingTextCase>
 TEST_P(SettingTexts, HoldOneHashUnderTheExactKeyOrAreDamaged)
 {
     const SettingTextCase& expected = GetParam();
-    const password_os::SettingText text = password_os::parseSettingFile(expected.text);
-    EXPECT_EQ(text.valid, expected.valid) << text.problem;
+    const auto hash = password_os::parseSettingFile(expected.text);
+    ASSERT_EQ(hash.hasValue(), expected.valid) << (hash ? *hash : hash.error());
     if (expected.valid) {
-        EXPECT_EQ(text.hash, kHash);
+        EXPECT_EQ(*hash, kHash);
     } else {
-        EXPECT_FALSE(text.problem.empty());
-        EXPECT_TRUE(text.hash.empty());
+        EXPECT_FALSE(hash.error().empty());
     }
 }
 
@@ -308,8 +317,9 @@ TEST_P(PipedInput, ReadsOneLineWithinTheLimit)
     const StandardInputFrom input(file);
     EXPECT_FALSE(password_os::inputIsTerminal());
     password_os::SecretLine line;
-    std::string error;
-    EXPECT_EQ(password_os::readPipedLine(line, error), expected.status) << error;
+    const password_os::ReadResult read = password_os::readPipedLine(line);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(*read, expected.status);
     if (expected.status == ReadStatus::Line) {
         EXPECT_EQ(line.view(), expected.line);
     }
@@ -328,6 +338,95 @@ TEST(SecretLine, IsWipedWhenCleared)
     line.clear();
     EXPECT_TRUE(line.empty());
     EXPECT_EQ(std::string(bytes, 6), std::string(6, '\0'));
+}
+
+// cmd.exe writes a pipe in the console's code page: a password that is not UTF-8 then gets a
+// hint naming that code page and the fix; without a console or with the UTF-8 code page there
+// is nothing to add.
+TEST(PipedEncoding, NamesTheConsoleCodePageAndTheFix)
+{
+    const std::string hint = password_os::codePageHint(850);
+    EXPECT_NE(hint.find("must be UTF-8"), std::string::npos) << hint;
+    EXPECT_NE(hint.find("code page is 850"), std::string::npos) << hint;
+    EXPECT_NE(hint.find("chcp 65001"), std::string::npos) << hint;
+    EXPECT_EQ(password_os::codePageHint(0), "");
+    EXPECT_EQ(password_os::codePageHint(65001), "");
+}
+
+// --- Editing a line at a terminal ------------------------------------------------------
+
+struct EditCase
+{
+    const char* label;
+    std::string typed; // with the terminal's default keys: DEL erases, ^U kills, ^W, ^D
+    password_os::TerminalLineEditor::Step last;
+    std::string line;
+};
+
+using Step = password_os::TerminalLineEditor::Step;
+const std::string kEmoji = "\xf0\x9f\x98\x80";
+
+const EditCase kEdits[] = {
+    {"PlainLine", "Kanta 50\n", Step::LineEnded, "Kanta 50"},
+    {"CarriageReturnEnds", "Kanta\r", Step::LineEnded, "Kanta"},
+    {"EraseOneLetter", "Kantaa\x7f\n", Step::LineEnded, "Kanta"},
+    {"EraseAWholeTwoByteCharacter",
+        "S\xc3\xa4\x7f"
+        "a\n",
+        Step::LineEnded, "Sa"},
+    {"EraseAWholeFourByteCharacter", "a" + kEmoji + "\x7f\n", Step::LineEnded, "a"},
+    {"EraseOnAnEmptyLine",
+        "\x7f\x7f"
+        "a\n",
+        Step::LineEnded, "a"},
+    {"KillTheLine", "wrong\x15right\n", Step::LineEnded, "right"},
+    {"EraseAWord", "Mille Zz\x17Z9\n", Step::LineEnded, "Mille Z9"},
+    {"EndOfFileOnAnEmptyLine", "\x04", Step::InputEnded, ""},
+    {"EndOfFileWithinALineIsIgnored",
+        "ab\x04"
+        "c\n",
+        Step::LineEnded, "abc"},
+    // Longer than the terminal's canonical line buffer (4,095 bytes), which cut it.
+    {"Emoji1024", repeated(kEmoji, 1024) + "\n", Step::LineEnded, repeated(kEmoji, 1024)},
+    {"Emoji1025", repeated(kEmoji, 1024) + "\xf0", Step::TooLong, repeated(kEmoji, 1024)},
+    {"ErasedBackWithinTheLimit",
+        std::string(1024, 'k')
+            + "\x7f"
+              "k\n",
+        Step::LineEnded, std::string(1024, 'k')},
+    {"Characters1025", std::string(1025, 'k'), Step::TooLong, std::string(1024, 'k')},
+    // Other control characters are kept, to be refused as such.
+    {"TabKept", "a\tb\n", Step::LineEnded, "a\tb"},
+};
+
+class TerminalEditing : public testing::TestWithParam<EditCase>
+{
+};
+
+TEST_P(TerminalEditing, EditsAsTheCanonicalModeWould)
+{
+    const EditCase& expected = GetParam();
+    password_os::SecretLine line;
+    password_os::TerminalLineEditor editor(line, password_os::EditingKeys {});
+    Step step = Step::More;
+    std::size_t fed = 0;
+    while (fed < expected.typed.size() && step == Step::More)
+        step = editor.add(expected.typed[fed++]);
+    EXPECT_EQ(step, expected.last);
+    EXPECT_EQ(fed, expected.typed.size()) << "stopped early";
+    EXPECT_EQ(line.view(), expected.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TerminalEditing, testing::ValuesIn(kEdits),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(TerminalEditing, KeysSwitchedOffAreKeptAsText)
+{
+    password_os::SecretLine line;
+    password_os::TerminalLineEditor editor(line, password_os::EditingKeys {-1, -1, -1, -1});
+    for (const char c : std::string("a\x7f\x15\x17\x04"))
+        ASSERT_EQ(editor.add(c), Step::More);
+    EXPECT_EQ(line.view(), "a\x7f\x15\x17\x04");
 }
 
 // --- The system setting --------------------------------------------------------------------
@@ -356,24 +455,29 @@ protected:
         makeFolder();
         platform_test::writeFile(file, text);
     }
+    password_os::SettingPlace place() const
+    {
+        return password_os::testPlace(root.string(), scratch.path().string());
+    }
     password_os::StoredSetting read() const
     {
-        const std::string at = root.string();
+        const password_os::SettingPlace at = place();
         const auto result = platform_test::runWithin(
             kNoHang, [at] { return password_os::readSystemSetting(at); });
         if (!result) {
             ADD_FAILURE() << "reading the setting hung";
-            return {};
+            return vilkotti::Unexpected {std::string("hung")};
         }
         return *result;
     }
-    password_os::WriteResult write(std::vector<std::string>* notices = nullptr) const
+    using Written = vilkotti::Expected<void, password_os::WriteFailure>;
+    Written write(const std::function<void(const std::string&)>& notice = {}) const
     {
-        return password_os::writeSystemSetting(
-            root.string(), kHash, [notices](const std::string& text) {
-                if (notices)
-                    notices->push_back(text);
-            });
+        return password_os::writeSystemSetting(place(), kHash, notice);
+    }
+    Written write(std::vector<std::string>* notices) const
+    {
+        return write([notices](const std::string& text) { notices->push_back(text); });
     }
 
     ScratchFolder scratch;
@@ -397,7 +501,7 @@ void makeFolder(const fs::path& root)
 
 void writeValid(const fs::path& file)
 {
-    platform_test::writeFile(file, "[login]\npasswordHash=\"" + kHash + "\"\n");
+    platform_test::writeFile(file, password_test::settingFile(kHash));
 }
 
 const PlaceCase kPlaces[] = {
@@ -489,6 +593,59 @@ const PlaceCase kPlaces[] = {
                 "[login]\npasswordHash=\"" + kHash + "\"\n;" + std::string(70000, 'x') + '\n');
         },
         SettingState::Damaged},
+    // Anyone who could write there could have put the setting there, or taken it away.
+    {"FileWritableByEveryone",
+        [](const fs::path& root, const fs::path&) {
+            makeFolder(root);
+            writeValid(root / "vilkotti/vilkotti.conf");
+            fs::permissions(root / "vilkotti/vilkotti.conf", fs::perms(0666));
+        },
+        SettingState::Damaged},
+    {"FileWritableByItsGroup",
+        [](const fs::path& root, const fs::path&) {
+            makeFolder(root);
+            writeValid(root / "vilkotti/vilkotti.conf");
+            fs::permissions(root / "vilkotti/vilkotti.conf", fs::perms(0664));
+        },
+        SettingState::Damaged},
+    {"FolderWritableByEveryone",
+        [](const fs::path& root, const fs::path&) {
+            makeFolder(root);
+            writeValid(root / "vilkotti/vilkotti.conf");
+            fs::permissions(root / "vilkotti", fs::perms(0777));
+        },
+        SettingState::Damaged},
+    {"EmptyFolderWritableByEveryone",
+        [](const fs::path& root, const fs::path&) {
+            makeFolder(root);
+            fs::permissions(root / "vilkotti", fs::perms(0777));
+        },
+        SettingState::Damaged},
+    {"SettingsFolderWritableByItsGroup",
+        [](const fs::path& root, const fs::path&) {
+            makeFolder(root);
+            writeValid(root / "vilkotti/vilkotti.conf");
+            fs::permissions(root, fs::perms(0775));
+        },
+        SettingState::Damaged},
+    {"StickySettingsFolderWritableByEveryone",
+        [](const fs::path& root, const fs::path&) { fs::permissions(root, fs::perms(01777)); },
+        SettingState::Damaged},
+    {"FolderAboveWritableByEveryone",
+        [](const fs::path& root, const fs::path& scratch) {
+            makeFolder(root);
+            writeValid(root / "vilkotti/vilkotti.conf");
+            fs::permissions(scratch, fs::perms(0777));
+        },
+        SettingState::Damaged},
+    {"ReadOnlyForOthers",
+        [](const fs::path& root, const fs::path&) {
+            makeFolder(root);
+            writeValid(root / "vilkotti/vilkotti.conf");
+            fs::permissions(root / "vilkotti/vilkotti.conf", fs::perms(0444));
+            fs::permissions(root / "vilkotti", fs::perms(0555));
+        },
+        SettingState::Present},
 };
 
 class SettingPlaces : public PosixSetting, public testing::WithParamInterface<PlaceCase>
@@ -499,12 +656,12 @@ TEST_P(SettingPlaces, AreReadWithoutBlocking)
 {
     GetParam().make(root, scratch.path());
     const password_os::StoredSetting stored = read();
-    EXPECT_EQ(stored.state, GetParam().state) << stored.problem;
-    if (stored.state == SettingState::Present) {
-        EXPECT_EQ(stored.hash, kHash);
+    EXPECT_EQ(stateOf(stored), GetParam().state) << problemOf(stored);
+    if (stateOf(stored) == SettingState::Present) {
+        EXPECT_EQ(**stored, kHash);
     }
-    if (stored.state == SettingState::Damaged) {
-        EXPECT_FALSE(stored.problem.empty());
+    if (stateOf(stored) == SettingState::Damaged) {
+        EXPECT_FALSE(stored.error().empty());
     }
 }
 
@@ -515,13 +672,15 @@ TEST_F(PosixSetting, SettingsFolderThatIsAFileIsDamaged)
 {
     platform_test::writeFile(scratch.path() / "plain", "x");
     const std::string at = (scratch.path() / "plain").string();
-    EXPECT_EQ(password_os::readSystemSetting(at).state, SettingState::Damaged);
+    EXPECT_EQ(stateOf(password_os::readSystemSetting(password_os::testPlace(at, at))),
+        SettingState::Damaged);
 }
 
 TEST_F(PosixSetting, MissingSettingsFolderIsAbsent)
 {
     const std::string at = (scratch.path() / "missing").string();
-    EXPECT_EQ(password_os::readSystemSetting(at).state, SettingState::Absent);
+    EXPECT_EQ(stateOf(password_os::readSystemSetting(password_os::testPlace(at, at))),
+        SettingState::Absent);
 }
 
 TEST_F(PosixSetting, WritesReadableByEveryoneWhateverTheUmask)
@@ -530,22 +689,22 @@ TEST_F(PosixSetting, WritesReadableByEveryoneWhateverTheUmask)
     fs::permissions(file, fs::perms(0600));
     fs::permissions(folder, fs::perms(0700));
     const mode_t before = umask(077);
-    const password_os::WriteResult result = write();
+    const Written result = write();
     umask(before);
-    ASSERT_TRUE(result.written) << result.error;
+    ASSERT_TRUE(result) << result.error().cause;
     EXPECT_EQ(fs::status(file).permissions(), fs::perms(0644));
     EXPECT_EQ(fs::status(folder).permissions(), fs::perms(0755));
     const password_os::StoredSetting stored = read();
-    EXPECT_EQ(stored.state, SettingState::Present) << stored.problem;
-    EXPECT_EQ(stored.hash, kHash);
+    ASSERT_EQ(stateOf(stored), SettingState::Present) << problemOf(stored);
+    EXPECT_EQ(**stored, kHash);
 }
 
 TEST_F(PosixSetting, MakesTheFolderReadableByEveryone)
 {
     const mode_t before = umask(077);
-    const password_os::WriteResult result = write();
+    const Written result = write();
     umask(before);
-    ASSERT_TRUE(result.written) << result.error;
+    ASSERT_TRUE(result) << result.error().cause;
     EXPECT_EQ(fs::status(folder).permissions(), fs::perms(0755));
     EXPECT_EQ(fs::status(file).permissions(), fs::perms(0644));
     // Nothing but the setting and its lock is left in the folder.
@@ -566,7 +725,7 @@ TEST_F(PosixSetting, RemovesStaleTemporaryFiles)
     platform_test::writeFile(folder / "vilkotti.conf.bak", "mine");
     fs::create_directory(folder / "vilkotti.conf.Dir123");
 
-    ASSERT_TRUE(write().written);
+    ASSERT_TRUE(write());
     EXPECT_FALSE(fs::exists(folder / "vilkotti.conf.AbC123"));
     EXPECT_FALSE(fs::exists(folder / "vilkotti.conf.new-xyz789"));
     EXPECT_TRUE(fs::exists(folder / "vilkotti.conf.bak"));
@@ -630,6 +789,19 @@ const RefusalCase kRefusals[] = {
     {"SettingsFolderNotSearchable",
         [](const fs::path& root, const fs::path&) { fs::permissions(root, fs::perms(0700)); },
         "cannot be searched by every user"},
+    {"FolderWritableByEveryone",
+        [](const fs::path& root, const fs::path&) {
+            makeFolder(root);
+            fs::permissions(root / "vilkotti", fs::perms(0777));
+        },
+        "can be written by every user (mode 0777), so others could replace the setting; let "
+        "only root write it (chmod go-w"},
+    {"SettingsFolderWritableByItsGroup",
+        [](const fs::path& root, const fs::path&) { fs::permissions(root, fs::perms(0775)); },
+        "xdg can be written by its group (mode 0775)"},
+    {"FolderAboveWritableByEveryone",
+        [](const fs::path&, const fs::path& scratch) { fs::permissions(scratch, fs::perms(0777)); },
+        "can be written by every user (mode 0777)"},
 };
 
 // Every entry under a folder, with its type, mode, size, link target and contents.
@@ -666,9 +838,10 @@ TEST_P(Refusals, NameTheCauseAndChangeNothing)
     const std::vector<std::string> before = snapshot(scratch.path());
     const auto result = platform_test::runWithin(kNoHang, [this] { return write(); });
     ASSERT_TRUE(result) << "the write hung";
-    EXPECT_FALSE(result->written);
-    EXPECT_NE(result->error.find(GetParam().cause), std::string::npos) << result->error;
-    EXPECT_FALSE(result->permissionDenied) << result->error;
+    ASSERT_FALSE(*result);
+    const password_os::WriteFailure& failure = result->error();
+    EXPECT_NE(failure.cause.find(GetParam().cause), std::string::npos) << failure.cause;
+    EXPECT_FALSE(failure.permissionDenied) << failure.cause;
     EXPECT_EQ(snapshot(scratch.path()), before);
 }
 
@@ -682,15 +855,14 @@ TEST_F(PosixSetting, SaysWhenItWaitsForAnotherRun)
         = open((folder / "vilkotti.conf.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(lock, 0);
     ASSERT_EQ(flock(lock, LOCK_EX), 0);
-    std::thread release([lock] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Let go once the write says it waits, as the other run would finish.
+    std::vector<std::string> notices;
+    const Written result = write([&notices, lock](const std::string& text) {
+        notices.push_back(text);
         flock(lock, LOCK_UN);
     });
-    std::vector<std::string> notices;
-    const password_os::WriteResult result = write(&notices);
-    release.join();
     close(lock);
-    ASSERT_TRUE(result.written) << result.error;
+    ASSERT_TRUE(result) << result.error().cause;
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_NE(notices[0].find("Waiting for another run of vilkotti-passwd"), std::string::npos);
     EXPECT_NE(notices[0].find("vilkotti.conf.lock"), std::string::npos);
@@ -716,10 +888,9 @@ TEST_F(PosixSetting, DoesNotWaitForAKilledRun)
     close(ready[0]);
     close(ready[1]);
 
+    // Not a moment's wait: it would have said so.
     std::vector<std::string> notices;
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(write(&notices).written);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    ASSERT_TRUE(write(&notices));
     EXPECT_TRUE(notices.empty());
 }
 
@@ -762,7 +933,8 @@ protected:
         setValue("login", L"passwordHash", type, text.c_str(), DWORD((text.size() + 1) * 2));
     }
 
-    password_os::StoredSetting read() const { return password_os::readSystemSetting(root); }
+    password_os::SettingPlace place() const { return password_os::testPlace(root, root); }
+    password_os::StoredSetting read() const { return password_os::readSystemSetting(place()); }
 
     std::string root;
 };
@@ -771,41 +943,41 @@ const std::wstring kWideHash(kHash.begin(), kHash.end());
 
 TEST(WindowsSettingDescription, NamesTheKeyAndValue)
 {
-    EXPECT_EQ(password_os::defaultSettingRoot("C:/ignored"), "SOFTWARE\\vilkotti\\vilkotti");
-    EXPECT_EQ(password_os::describeSetting("SOFTWARE\\vilkotti\\vilkotti"),
+    EXPECT_EQ(password_os::builtInPlace().root, "SOFTWARE\\vilkotti\\vilkotti");
+    EXPECT_EQ(password_os::describeSetting(password_os::builtInPlace()),
         "HKEY_LOCAL_MACHINE\\SOFTWARE\\vilkotti\\vilkotti\\login, value passwordHash");
 }
 
 TEST_F(WindowsSetting, NoKeyIsAbsent)
 {
-    EXPECT_EQ(read().state, SettingState::Absent);
+    EXPECT_EQ(stateOf(read()), SettingState::Absent);
 }
 
 TEST_F(WindowsSetting, EmptyKeyIsDamaged)
 {
     setValue("", nullptr, 0, nullptr, 0);
-    EXPECT_EQ(read().state, SettingState::Damaged);
+    EXPECT_EQ(stateOf(read()), SettingState::Damaged);
 }
 
 TEST_F(WindowsSetting, LoginKeyWithoutValueIsDamaged)
 {
     setValue("login", nullptr, 0, nullptr, 0);
-    EXPECT_EQ(read().state, SettingState::Damaged);
+    EXPECT_EQ(stateOf(read()), SettingState::Damaged);
 }
 
 TEST_F(WindowsSetting, OtherValuesOnlyAreDamaged)
 {
     setValue(
         "login", L"PasswordHashOld", REG_SZ, kWideHash.c_str(), DWORD((kWideHash.size() + 1) * 2));
-    EXPECT_EQ(read().state, SettingState::Damaged);
+    EXPECT_EQ(stateOf(read()), SettingState::Damaged);
 }
 
 TEST_F(WindowsSetting, StringIsPresent)
 {
     setString(kWideHash);
     const password_os::StoredSetting stored = read();
-    EXPECT_EQ(stored.state, SettingState::Present) << stored.problem;
-    EXPECT_EQ(stored.hash, kHash);
+    ASSERT_EQ(stateOf(stored), SettingState::Present) << problemOf(stored);
+    EXPECT_EQ(**stored, kHash);
 }
 
 TEST_F(WindowsSetting, WrongTypesAreDamaged)
@@ -813,11 +985,11 @@ TEST_F(WindowsSetting, WrongTypesAreDamaged)
     for (const DWORD type : {DWORD(REG_EXPAND_SZ), DWORD(REG_MULTI_SZ), DWORD(REG_BINARY)}) {
         SCOPED_TRACE(type);
         setString(kWideHash, type);
-        EXPECT_EQ(read().state, SettingState::Damaged);
+        EXPECT_EQ(stateOf(read()), SettingState::Damaged);
     }
     const DWORD number = 1;
     setValue("login", L"passwordHash", REG_DWORD, &number, sizeof number);
-    EXPECT_EQ(read().state, SettingState::Damaged);
+    EXPECT_EQ(stateOf(read()), SettingState::Damaged);
 }
 
 TEST_F(WindowsSetting, EmptyMalformedAndHugeStringsAreDamaged)
@@ -825,32 +997,105 @@ TEST_F(WindowsSetting, EmptyMalformedAndHugeStringsAreDamaged)
     for (const std::wstring& text : {std::wstring(), std::wstring(L"has blank"),
              std::wstring(L"S\u00e4l\u00e4"), std::wstring(5000, L'a')}) {
         setString(text);
-        EXPECT_EQ(read().state, SettingState::Damaged);
+        EXPECT_EQ(stateOf(read()), SettingState::Damaged);
     }
     const wchar_t withNul[] = L"ab\0cd";
     setValue("login", L"passwordHash", REG_SZ, withNul, sizeof withNul);
-    EXPECT_EQ(read().state, SettingState::Damaged);
+    EXPECT_EQ(stateOf(read()), SettingState::Damaged);
     const char odd[] = "abc";
     setValue("login", L"passwordHash", REG_SZ, odd, 3);
-    EXPECT_EQ(read().state, SettingState::Damaged);
+    EXPECT_EQ(stateOf(read()), SettingState::Damaged);
 }
+
+// Who may change the keys, as an SDDL security descriptor put on the root key or on login.
+struct KeySecurityCase
+{
+    const char* label;
+    const char* key; // "" for the root key
+    const wchar_t* sddl;
+    bool trusted;
+};
+
+const KeySecurityCase kKeySecurity[] = {
+    {"AdministratorsAndSystem", "login", L"O:BAD:(A;;KA;;;BA)(A;;KA;;;SY)(A;;KR;;;BU)", true},
+    {"EveryoneMaySetValues", "login", L"O:BAD:(A;;KA;;;BA)(A;;KA;;;SY)(A;;KRKW;;;WD)", false},
+    {"UsersMayChangeTheRootKey", "", L"O:BAD:(A;;KA;;;BA)(A;;KA;;;SY)(A;;KA;;;BU)", false},
+    {"OwnedByUsers", "login", L"O:BUD:(A;;KA;;;BA)(A;;KA;;;SY)", false},
+    {"NoAccessList", "login", nullptr, false}, // a null access list: every user may do anything
+    {"InheritedOnlyByChildren", "login", L"O:BAD:(A;;KA;;;BA)(A;;KA;;;SY)(A;OICIIO;KA;;;CO)", true},
+};
+
+class KeySecurity : public WindowsSetting, public testing::WithParamInterface<KeySecurityCase>
+{
+protected:
+    void secure(const std::string& subkey, const wchar_t* sddl) const
+    {
+        HKEY key = nullptr;
+        const std::string path = subkey.empty() ? root : root + "\\" + subkey;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, wide(path).c_str(), 0,
+                      READ_CONTROL | WRITE_DAC | WRITE_OWNER, &key),
+            ERROR_SUCCESS);
+        if (sddl) {
+            PSECURITY_DESCRIPTOR descriptor = nullptr;
+            ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+                sddl, SDDL_REVISION_1, &descriptor, nullptr));
+            EXPECT_EQ(RegSetKeySecurity(
+                          key, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, descriptor),
+                ERROR_SUCCESS);
+            LocalFree(descriptor);
+        } else {
+            SECURITY_DESCRIPTOR open {};
+            ASSERT_TRUE(InitializeSecurityDescriptor(&open, SECURITY_DESCRIPTOR_REVISION));
+            ASSERT_TRUE(SetSecurityDescriptorDacl(&open, TRUE, nullptr, FALSE));
+            EXPECT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &open), ERROR_SUCCESS);
+        }
+        RegCloseKey(key);
+    }
+};
+
+TEST_P(KeySecurity, OnlyAdministratorsAndSystemMayChangeTheSetting)
+{
+    setString(kWideHash);
+    secure(GetParam().key, GetParam().sddl);
+    const password_os::StoredSetting stored = read();
+    EXPECT_EQ(stateOf(stored), GetParam().trusted ? SettingState::Present : SettingState::Damaged)
+        << problemOf(stored);
+    // Nor is the setting written there; the old one stays.
+    const auto written = password_os::writeSystemSetting(place(), "$argon2id$other", {});
+    EXPECT_EQ(written.hasValue(), GetParam().trusted);
+    if (!GetParam().trusted) {
+        EXPECT_NE(written.error().cause.find("only Administrators and SYSTEM"), std::string::npos)
+            << written.error().cause;
+        wchar_t value[256] {};
+        DWORD size = sizeof value;
+        ASSERT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, wide(root + "\\login").c_str(), L"passwordHash",
+                      RRF_RT_REG_SZ, nullptr, value, &size),
+            ERROR_SUCCESS);
+        EXPECT_EQ(std::wstring(value), kWideHash); // as it was
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeySecurity, testing::ValuesIn(kKeySecurity),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(WindowsSetting, WriteReplacesAnyValue)
 {
     const DWORD number = 1;
     setValue("login", L"passwordHash", REG_DWORD, &number, sizeof number);
-    const password_os::WriteResult result = password_os::writeSystemSetting(root, kHash, {});
-    ASSERT_TRUE(result.written) << result.error;
+    const auto result = password_os::writeSystemSetting(place(), kHash, {});
+    ASSERT_TRUE(result) << result.error().cause;
     const password_os::StoredSetting stored = read();
-    EXPECT_EQ(stored.state, SettingState::Present) << stored.problem;
-    EXPECT_EQ(stored.hash, kHash);
+    ASSERT_EQ(stateOf(stored), SettingState::Present) << problemOf(stored);
+    EXPECT_EQ(**stored, kHash);
 }
 
 TEST_F(WindowsSetting, WriteCreatesTheKeys)
 {
-    const password_os::WriteResult result = password_os::writeSystemSetting(root, kHash, {});
-    ASSERT_TRUE(result.written) << result.error;
-    EXPECT_EQ(read().hash, kHash);
+    const auto result = password_os::writeSystemSetting(place(), kHash, {});
+    ASSERT_TRUE(result) << result.error().cause;
+    const password_os::StoredSetting stored = read();
+    ASSERT_EQ(stateOf(stored), SettingState::Present) << problemOf(stored);
+    EXPECT_EQ(**stored, kHash);
 }
 
 #endif

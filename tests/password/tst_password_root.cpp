@@ -1,15 +1,17 @@
-// vilkotti-passwd and the sign-in as root, against links, permissions, a full and a read-only
-// file system. The program puts itself into a private mount namespace (unshare -m) and runs
-// each case on a tmpfs of its own, the settings folder among it, with an empty read-only tmpfs
-// over the machine's own settings folder besides: no case can touch the real /etc. Without
-// root, or when the namespace cannot be made, every test fails; none is skipped.
+// vilkotti-passwd and the sign-in as root, against links, owners, permissions, a full and a
+// read-only file system, and a copy of the command with a qt.conf of its own. The program puts
+// itself into a private mount namespace (unshare -m) and runs each case on a tmpfs of its own,
+// the settings folder among it, with an empty tmpfs over the built-in settings folder
+// besides: no case can touch the real /etc. Without root, or when the namespace cannot be
+// made, every test fails; none is skipped.
+#include "password_test_support.h"
+#include "startup/os/system_setting.h"
 #include "startup/password_setting.h"
 #include "verdict_printing.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLibraryInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -94,17 +96,12 @@ void enterPrivateMountNamespace(char** argv)
 
 QByteArray hashOf(const char* text)
 {
-    char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, text, qstrlen(text), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-            crypto_pwhash_MEMLIMIT_INTERACTIVE)
-        != 0)
-        qFatal("crypto_pwhash_str failed");
-    return QByteArray(hash);
+    return QByteArray::fromStdString(password_test::hashOf(text));
 }
 
 QByteArray settingFile(const QByteArray& hash)
 {
-    return "[login]\npasswordHash=\"" + hash + "\"\n";
+    return QByteArray::fromStdString(password_test::settingFile(hash.toStdString()));
 }
 
 bool mountTmpfs(const QString& where, const char* options, unsigned long flags = 0)
@@ -192,16 +189,17 @@ QStringList snapshot(const QString& top)
     return entries;
 }
 
-// The sign-in's verdict for `typed` as the user nobody, in a child process; nothing when it
-// has not answered within ten seconds (it is then killed).
-std::optional<Verdict> checkAsNobody(const QString& root, const QString& typed)
+// The sign-in's verdict for `typed` as the user nobody, in a child process, trusting root
+// alone from `top` down; nothing when it has not answered within ten seconds (it is then
+// killed).
+std::optional<Verdict> checkAsNobody(const QString& root, const QString& top, const QString& typed)
 {
     const pid_t child = fork();
     if (child == 0) {
         if (setgroups(0, nullptr) != 0 || setresgid(kNogroup, kNogroup, kNogroup) != 0
             || setresuid(kNobody, kNobody, kNobody) != 0)
             _exit(90);
-        password::setSystemSettingRoot(root);
+        password::setSystemSettingPlace({root.toStdString(), 0, top.toStdString()});
         _exit(int(password::check(typed)));
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -214,7 +212,7 @@ std::optional<Verdict> checkAsNobody(const QString& root, const QString& typed)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) > int(Verdict::SettingDamaged))
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > int(Verdict::NotEnoughMemory))
         return std::nullopt;
     return Verdict(WEXITSTATUS(status));
 }
@@ -235,10 +233,11 @@ private slots:
     void commandAsRoot();
     void signInAsAnotherUser_data();
     void signInAsAnotherUser();
+    void copyWithQtConfUsesTheBuiltInPlace();
 
 private:
-    QString base_; // a tmpfs for the command's copy and the cases' mounts
-    QString command_;
+    QString base_; // a tmpfs for the programs' copies and the cases' mounts
+    QString builtIn_; // the built-in settings folder, an empty tmpfs here
     Place place_;
     int cases_ = 0;
     QByteArray kantaHash_;
@@ -259,21 +258,18 @@ void tst_password_root::initTestCase()
     QVERIFY(sodium_init() >= 0);
     kantaHash_ = hashOf("Kanta");
 
-    // An empty read-only tmpfs over the machine's own settings folder.
-    const QString own = QLibraryInfo::path(QLibraryInfo::SettingsPath);
-    if (QFileInfo(own).isDir())
-        QVERIFY2(mountTmpfs(own, "mode=0755,size=16k", MS_RDONLY | MS_NODEV),
-            qPrintable(own + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno))));
-    password::setSystemSettingRoot(own + QStringLiteral("/never-read"));
+    // An empty tmpfs over the built-in settings folder (only the copy with a qt.conf writes
+    // there), and a decoy for the sign-in checks of this process.
+    builtIn_ = QString::fromStdString(password_os::builtInPlace().root);
+    QVERIFY2(QFileInfo(builtIn_).isDir(), qPrintable(builtIn_));
+    QVERIFY2(mountTmpfs(builtIn_, "mode=0755,size=1m", MS_NODEV),
+        qPrintable(builtIn_ + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno))));
+    password::setSystemSettingPlace({builtIn_.toStdString() + "/never-read", 0, {}});
 
     char pattern[] = "/tmp/vilkotti-root-XXXXXX";
     QVERIFY(mkdtemp(pattern));
     base_ = QString::fromLocal8Bit(pattern);
     QVERIFY(mountTmpfs(base_, "mode=0755,size=512m"));
-    QVERIFY(makeFolder(base_ + QStringLiteral("/bin"), 0755));
-    command_ = base_ + QStringLiteral("/bin/vilkotti-passwd");
-    QVERIFY(QFile::copy(QStringLiteral(VILKOTTI_PASSWD), command_));
-    QVERIFY(::chmod(QFile::encodeName(command_).constData(), 0755) == 0);
 }
 
 void tst_password_root::init()
@@ -367,6 +363,14 @@ void tst_password_root::commandAsRoot_data()
         return ::mknod(QFile::encodeName(at.file()).constData(), S_IFCHR | 0644, makedev(1, 5))
             == 0;
     })} << 2 << QByteArray("a character device");
+    // A folder someone else could write: the sign-in would not trust what is written there.
+    QTest::newRow("a folder of another user") << Setup {withFolder([](const Place& at) {
+        return ::chown(QFile::encodeName(at.folder()).constData(), kNobody, kNogroup) == 0;
+    })} << 2 << QByteArray("belongs to user 65534, not to root");
+    QTest::newRow("a settings folder every user may write") << Setup {
+        withFolder([](const Place& at) {
+            return ::chmod(QFile::encodeName(at.root()).constData(), 0777) == 0;
+        })} << 2 << QByteArray("(chmod go-w");
     QTest::newRow("not root")
         << Setup {withFolder(
                       [kanta](const Place& at) { return writeBytes(at.file(), kanta, 0644); }),
@@ -396,11 +400,12 @@ void tst_password_root::commandAsRoot()
             == 0);
     const QStringList before = snapshot(place_.top);
 
-    QFile conf(base_ + QStringLiteral("/bin/qt.conf"));
-    QVERIFY(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    conf.write("[Paths]\nSettings=" + QFile::encodeName(place_.root()) + '\n');
-    conf.close();
+    // The tests' build of the command, trusting only root (its user) from the case's tmpfs down.
     QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VILKOTTI_TEST_SETTING_ROOT"), place_.root());
+    env.insert(QStringLiteral("VILKOTTI_TEST_CHECKED_FROM"), place_.top);
+    run.setProcessEnvironment(env);
     const bool asNobody = setup.asNobody;
     run.setChildProcessModifier([asNobody] {
         umask(077);
@@ -409,7 +414,7 @@ void tst_password_root::commandAsRoot()
                 || setresuid(kNobody, kNobody, kNobody) != 0))
             _exit(90);
     });
-    run.start(command_, {});
+    run.start(QStringLiteral(VILKOTTI_PASSWD_FOR_TESTS), {});
     run.write("Mille 50\n");
     run.closeWriteChannel();
     const bool finished = run.waitForFinished(20000);
@@ -439,7 +444,7 @@ void tst_password_root::commandAsRoot()
     QCOMPARE(left,
         (QStringList {QStringLiteral("vilkotti.conf"), QStringLiteral("vilkotti.conf.lock")}));
     const std::optional<Verdict> asNobody2
-        = checkAsNobody(place_.root(), QStringLiteral("Mille 50"));
+        = checkAsNobody(place_.root(), place_.top, QStringLiteral("Mille 50"));
     QVERIFY2(asNobody2, "the sign-in as nobody hung or failed");
     QCOMPARE(*asNobody2, Verdict::Correct);
 }
@@ -483,6 +488,28 @@ void tst_password_root::signInAsAnotherUser_data()
     QTest::newRow("nothing there")
         << Setup {[](const Place& at) { return makeFolder(at.root(), 0755); }} << v
         << Verdict::Correct;
+    // Anyone who could write the file or a folder could have put it there, or taken it away.
+    const auto ownedByNobody = [kanta](const char* which, mode_t file) {
+        return [=](const Place& at) {
+            const QString path = QLatin1String(which) == QLatin1String("file") ? at.file()
+                : QLatin1String(which) == QLatin1String("folder")              ? at.folder()
+                                                                               : at.root();
+            return makeFolder(at.root(), 0755) && makeFolder(at.folder(), 0755)
+                && writeBytes(at.file(), kanta, file)
+                && ::chown(QFile::encodeName(path).constData(), kNobody, kNogroup) == 0;
+        };
+    };
+    QTest::newRow("a 0666 file of an ordinary user")
+        << Setup {ownedByNobody("file", 0666)} << v << Verdict::SettingDamaged;
+    QTest::newRow("a 0644 file of an ordinary user")
+        << Setup {ownedByNobody("file", 0644)} << k << Verdict::SettingDamaged;
+    QTest::newRow("the folder of an ordinary user")
+        << Setup {ownedByNobody("folder", 0644)} << k << Verdict::SettingDamaged;
+    QTest::newRow("the settings folder of an ordinary user")
+        << Setup {ownedByNobody("root", 0644)} << k << Verdict::SettingDamaged;
+    QTest::newRow("an empty 0777 folder") << Setup {[](const Place& at) {
+        return makeFolder(at.root(), 0755) && makeFolder(at.folder(), 0777);
+    }} << v << Verdict::SettingDamaged;
 }
 
 void tst_password_root::signInAsAnotherUser()
@@ -492,13 +519,56 @@ void tst_password_root::signInAsAnotherUser()
     QFETCH(Verdict, verdict);
     QVERIFY(mountTmpfs(place_.top, "mode=0755,size=8m"));
     QVERIFY2(setup.make(place_), std::strerror(errno));
-    const std::optional<Verdict> checked = checkAsNobody(place_.root(), typed);
+    const std::optional<Verdict> checked = checkAsNobody(place_.root(), place_.top, typed);
     QVERIFY2(checked, "the sign-in check hung or failed");
     QCOMPARE(*checked, verdict);
 }
 
+void tst_password_root::copyWithQtConfUsesTheBuiltInPlace()
+{
+    // Any user may copy the programs into a folder of their own with a qt.conf that names
+    // other settings, an empty folder say. The copy of the command still writes the built-in
+    // setting, and a copy of a program that signs in still reads it: "v" stays refused.
+    QVERIFY(mountTmpfs(place_.top, "mode=0755,size=1g")); // room for the sanitizers' builds
+    QVERIFY(makeFolder(place_.root(), 0755));
+    const QString bin = place_.top + QStringLiteral("/bin");
+    QVERIFY(makeFolder(bin, 0755));
+    QVERIFY(writeBytes(bin + QStringLiteral("/qt.conf"),
+        "[Paths]\nPrefix=/usr\nSettings=" + QFile::encodeName(place_.root()) + '\n', 0644));
+    const QString command = bin + QStringLiteral("/vilkotti-passwd");
+    const QString signIn = bin + QStringLiteral("/sign-in");
+    QVERIFY(QFile::copy(QStringLiteral(VILKOTTI_PASSWD), command));
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), signIn));
+
+    QProcess run;
+    run.start(command, {});
+    run.write("Mille 50\n");
+    run.closeWriteChannel();
+    QVERIFY(run.waitForFinished(20000));
+    const QByteArray output = run.readAllStandardOutput() + run.readAllStandardError();
+    QVERIFY2(run.exitCode() == 0, output.constData());
+    QVERIFY(QFileInfo::exists(builtIn_ + QStringLiteral("/vilkotti/vilkotti.conf")));
+    QVERIFY(!QFileInfo::exists(place_.folder()));
+
+    for (const auto& [typed, verdict] :
+        {std::pair {"v", Verdict::Wrong}, std::pair {"Mille 50", Verdict::Correct}}) {
+        QProcess check;
+        check.start(signIn, {QStringLiteral("--check-as-a-copy"), QString::fromLatin1(typed)});
+        QVERIFY(check.waitForFinished(20000));
+        QCOMPARE(check.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(Verdict(check.exitCode()), verdict);
+    }
+    QVERIFY(QFile::remove(builtIn_ + QStringLiteral("/vilkotti/vilkotti.conf")));
+}
+
 int main(int argc, char* argv[])
 {
+    // A copy of this program, run by copyWithQtConfUsesTheBuiltInPlace: the sign-in's check,
+    // at the place built in, with whatever qt.conf is beside the copy.
+    if (argc == 3 && std::strcmp(argv[1], "--check-as-a-copy") == 0) {
+        QCoreApplication app(argc, argv);
+        return int(password::check(QString::fromLocal8Bit(argv[2])));
+    }
     enterPrivateMountNamespace(argv);
     QCoreApplication app(argc, argv);
     tst_password_root test;

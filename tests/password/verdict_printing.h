@@ -18,6 +18,8 @@ inline char* toString(const Verdict& verdict)
         return qstrdup("Wrong");
     case Verdict::SettingDamaged:
         return qstrdup("SettingDamaged");
+    case Verdict::NotEnoughMemory:
+        return qstrdup("NotEnoughMemory");
     }
     return qstrdup("?");
 }

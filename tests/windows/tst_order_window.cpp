@@ -36,6 +36,8 @@ private slots:
     void rejectedQuantityShowsARealMessageBox();
     void overflowShowsOverflowUntilATotalCanBeShown();
     void quantityOutside16BitsKeepsOverflowUntilOneFits();
+    void emptiedQuantityKeepsTheLastOne_data();
+    void emptiedQuantityKeepsTheLastOne();
     void choicesThatDoNotPrice();
     void freeTextInTheSizeBoxIsNoChoice_data();
     void freeTextInTheSizeBoxIsNoChoice();
@@ -233,8 +235,6 @@ void tst_OrderWindow::quantityOutside16BitsKeepsOverflowUntilOneFits()
     QCOMPARE(state.TyyppiHinta, 200); // the choices themselves still count
     QCOMPARE(state.Lisa1Hinta, 50);
 
-    quantity()->clear(); // an empty box changes nothing, the overflow included
-    QCOMPARE(total(), QStringLiteral("Overflow"));
     QTest::mouseClick(control<QCheckBox>("CheckLisa2"), Qt::LeftButton);
     QCOMPARE(total(), QStringLiteral("Overflow"));
     quantity()->setText(QStringLiteral("-1e9"));
@@ -251,6 +251,35 @@ void tst_OrderWindow::quantityOutside16BitsKeepsOverflowUntilOneFits()
     QCOMPARE(messages.seen.size(), 1);
     QCOMPARE(quantity()->text(), QStringLiteral("1"));
     QCOMPARE(total(), QStringLiteral("250"));
+}
+
+void tst_OrderWindow::emptiedQuantityKeepsTheLastOne_data()
+{
+    // One rule whatever the box held: emptied, it shows what it showed, and the next change
+    // prices the last quantity that was accepted ("Overflow" only while the text cannot be).
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // before and after the box is emptied
+    QTest::addColumn<QString>("afterKanta"); // Kanta ticked: (100 + 50) x the kept quantity
+    QTest::newRow("a quantity") << QStringLiteral("3") << QStringLiteral("300")
+                                << QStringLiteral("450");
+    QTest::newRow("an overflowing quantity, 1 kept")
+        << QStringLiteral("40000") << QStringLiteral("Overflow") << QStringLiteral("150");
+}
+
+void tst_OrderWindow::emptiedQuantityKeepsTheLastOne()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, afterKanta);
+    RecordingMessages messages;
+    quantity()->setText(typed); // pasted over the 1
+    QCOMPARE(total(), shown);
+    typeQuantity(QStringLiteral("*\b")); // all of it deleted at once
+    QCOMPARE(quantity()->text(), QString());
+    QCOMPARE(total(), shown);
+    QTest::mouseClick(control<QCheckBox>("CheckLisa1"), Qt::LeftButton);
+    QCOMPARE(total(), afterKanta);
+    QVERIFY(messages.seen.isEmpty());
 }
 
 void tst_OrderWindow::choicesThatDoNotPrice()

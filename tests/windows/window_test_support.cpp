@@ -16,7 +16,8 @@ void setUpTestApplication()
     // No system password setting, so the sign-in takes the shipped "v" (on Windows the path
     // names no registry key under HKEY_LOCAL_MACHINE either).
     static QTemporaryDir emptySystemSettings;
-    password::setSystemSettingRoot(emptySystemSettings.path());
+    const std::string empty = emptySystemSettings.path().toStdString();
+    password::setSystemSettingPlace(password_os::testPlace(empty, empty));
     toolkit::setUpApplication();
 }
 
