@@ -18,11 +18,25 @@ static QPixmap xpmPicture(const QString& path)
     return QPixmap::fromImage(reader.read());
 }
 
+// Where Qt's Wayland platform draws the title bars itself, it draws the program's (the plugin in
+// toolkit/wayland/), unless the user names another decoration. Qt finds the plugin beside the
+// program in the build tree and in the program's library folder once installed.
+static void useOwnTitleBars()
+{
+#ifdef VILKOTTI_PLUGIN_DIR_FROM_PROGRAM
+    QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath()
+        + QStringLiteral("/" VILKOTTI_PLUGIN_DIR_FROM_PROGRAM));
+    if (qEnvironmentVariableIsEmpty("QT_WAYLAND_DECORATION"))
+        qputenv("QT_WAYLAND_DECORATION", "vilkotti");
+#endif
+}
+
 namespace toolkit {
 
 void setUpApplication()
 {
     loadPictureResources();
+    useOwnTitleBars();
     QCoreApplication::setOrganizationName(QStringLiteral("vilkotti"));
     QCoreApplication::setApplicationName(QStringLiteral("vilkotti"));
     QIcon icon(xpmPicture(QStringLiteral(":/pictures/vilkotti.xpm")));
