@@ -93,3 +93,8 @@ echo "ok - every window has its whole title, the dialogs their owner, the fixed 
 awk -F'\t' '$2 != "fi.vilkotti.SalesManager" { bad = 1; print "app id " $2 " for " $1 > "/dev/stderr" }
   END { exit bad }' "$artifacts/wayland-windows.tsv" || fail "a window without the desktop id as app id"
 echo "ok - every window's app id is the desktop id"
+# sway draws the title bars (server-side), so the program draws none of its own: a fixed
+# window's surface is exactly its contents.
+awk -F'\t' '$4 != "-" && $4 == $5 && $6 != $4 { bad = 1; print $1 ": " $4 " drawn " $6 > "/dev/stderr" }
+  END { exit bad }' "$artifacts/wayland-windows.tsv" || fail "a window drew its own title bar under sway"
+echo "ok - under sway the compositor draws every title bar"

@@ -39,7 +39,8 @@ void ClassicDecoration::paint(QPaintDevice* device)
     p.fillRect(outline, palette.color(QPalette::Window));
     p.setPen(palette.color(QPalette::Dark));
     p.drawRect(outline.adjusted(0, 0, -1, -1));
-    p.fillRect(bar.bar, active ? palette.color(QPalette::Highlight) : palette.color(QPalette::Mid));
+    p.fillRect(
+        bar.bar, active ? palette.color(QPalette::Highlight) : palette.color(QPalette::Dark));
 
     if (!bar.icon.isNull())
         w->icon().paint(&p, bar.icon);
