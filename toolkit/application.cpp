@@ -2,6 +2,7 @@
 #include "toolkit/application.h"
 
 #include "resources/pictures.h"
+#include "toolkit/classic_style.h"
 #include "toolkit/password_accessibility.h"
 
 #include <QApplication>
@@ -50,6 +51,13 @@ void setUpApplication()
     QFont::insertSubstitutions(kClassicFontFamily,
         {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+#ifndef Q_OS_WIN
+    // Menus, message boxes and the printer dialog are windows of their own and do not inherit
+    // a form's font: give them the forms' font rather than the desktop's (DejaVu Sans on a bare
+    // system). Windows gives them its own message and menu fonts.
+    QApplication::setFont(formFont());
+#endif
+    useClassicStyle();
 
     maskPasswordsForAssistiveTools();
 }
