@@ -16,7 +16,8 @@ about_title="About Vivevavizadivivi"
 box_title="Vilkotti Automation"
 
 # 40 ms a vilkotti: the 797 run out about 32 s after sign-in, while the About box is open.
-WAYLAND_DEBUG=client VILKOTTI_COUNTDOWN_INTERVAL_MS=40 "$program" 2>"$scratch/wayland.log" &
+program_log=$scratch/wayland.log
+WAYLAND_DEBUG=client VILKOTTI_COUNTDOWN_INTERVAL_MS=40 "$program" 2>"$program_log" &
 app_pid=$!
 
 login=$(wait_focused "Login to Vilkotti sales manager")
@@ -75,7 +76,7 @@ expect_exit 0
 echo "ok - the stock runs out under the About box, and OK on its message ends the program"
 
 # What the program asked of the compositor, window by window.
-python3 "$sway_session_dir/xdg_toplevels.py" <"$scratch/wayland.log" >"$artifacts/wayland-windows.tsv"
+python3 "$sway_session_dir/xdg_toplevels.py" <"$program_log" >"$artifacts/wayland-windows.tsv"
 expected=$(printf '%s\n' \
   "Login to Vilkotti sales manager	-	fixed" \
   "$main_title	-	fixed" \

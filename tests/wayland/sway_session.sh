@@ -11,6 +11,11 @@ sway_session_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 fail() {
   echo "FAIL: $*" >&2
+  # What the program said besides its Wayland requests (program_log, when a test keeps one).
+  if [ -n "${program_log:-}" ] && [ -s "$program_log" ]; then
+    echo "--- the program's messages:" >&2
+    grep -v '^\[ *[0-9.]*\] ' "$program_log" | tail -n 400 >&2
+  fi
   exit 1
 }
 
