@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QRegion>
 #include <QStyleOptionGroupBox>
+
+#include <memory>
 #include <qdrawutil.h>
 
 namespace toolkit {
@@ -80,8 +82,10 @@ void ClassicStyle::drawComplexControl(ComplexControl control, const QStyleOption
 
 void useClassicStyle()
 {
-    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0)
-        QApplication::setStyle(new ClassicStyle(QApplication::style()->name()));
-}
+    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+        return;
+    auto style = std::make_unique<ClassicStyle>(QApplication::style()->name());
+    QApplication::setStyle(style.release());
+} // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): the application owns its style
 
 } // namespace toolkit

@@ -86,7 +86,7 @@ void ClassicDecoration::press(TitleBarButton button)
     switch (button) {
     case TitleBarButton::Close:
         // Later, not inside the platform's mouse handling: closing may destroy this decoration.
-        QMetaObject::invokeMethod(w, &QWindow::close, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(w, "close", Qt::QueuedConnection);
         break;
     case TitleBarButton::Maximise:
         w->setWindowStates(w->windowStates() ^ Qt::WindowMaximized);
