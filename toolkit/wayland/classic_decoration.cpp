@@ -18,24 +18,29 @@ bool ClassicDecoration::fixedSize() const
     return w->minimumSize() == w->maximumSize();
 }
 
+QRect ClassicDecoration::contents() const
+{
+    const QMargins frame = margins();
+    return QRect(QPoint(), surface_).marginsRemoved(frame);
+}
+
 TitleBarLayout ClassicDecoration::layout() const
 {
     const QWindow* w = window();
-    return layOutTitleBar(w->width(), w->title(), w->flags(), fixedSize(), !w->icon().isNull(),
-        QGuiApplication::font());
+    return layOutTitleBar(contents().width(), w->title(), w->flags(), fixedSize(),
+        !w->icon().isNull(), QGuiApplication::font());
 }
 
 void ClassicDecoration::paint(QPaintDevice* device)
 {
     const QWindow* w = window();
+    surface_ = (QSizeF(device->width(), device->height()) / device->devicePixelRatioF()).toSize();
     const TitleBarLayout bar = layout();
     const QPalette palette = QGuiApplication::palette();
     const bool active = w->isActive();
-    const QSize size
-        = (QSizeF(device->width(), device->height()) / device->devicePixelRatioF()).toSize();
 
     QPainter p(device);
-    const QRect outline(QPoint(), size);
+    const QRect outline(QPoint(), surface_);
     p.fillRect(outline, palette.color(QPalette::Window));
     p.setPen(palette.color(QPalette::Dark));
     p.drawRect(outline.adjusted(0, 0, -1, -1));
@@ -103,8 +108,7 @@ bool ClassicDecoration::handleMouse(QtWaylandClient::QWaylandInputDevice* inputD
 {
     Q_UNUSED(global);
     Q_UNUSED(mods);
-    const QMargins frame = margins();
-    const QRectF contents = QRectF(QPointF(frame.left(), frame.top()), window()->size());
+    const QRectF contents = this->contents();
     if (contents.contains(local)) {
         setMouseButtons(buttons);
         return false;

@@ -24,11 +24,15 @@ protected:
 
 private:
     TitleBarLayout layout() const;
+    QRect contents() const;
     bool fixedSize() const;
     std::optional<TitleBarButton> buttonAt(const QPointF& local) const;
     void press(TitleBarButton button);
 
     std::optional<TitleBarButton> pressed_;
+    // The surface as last drawn, frame included, in its own coordinates: the window's size
+    // times any QT_SCALE_FACTOR (Qt scales the decoration by the output's scale alone).
+    QSize surface_;
 };
 
 } // namespace toolkit
