@@ -15,9 +15,10 @@ main_title="Vilkotti sales manager"
 about_title="About Vivevavizadivivi"
 box_title="Vilkotti Automation"
 
-# 40 ms a vilkotti: the 797 run out about 32 s after sign-in, while the About box is open.
+# 60 ms a vilkotti: the 797 run out about 48 s after sign-in, while the About box is open
+# (the steps before it take a few seconds, under load too).
 program_log=$scratch/wayland.log
-WAYLAND_DEBUG=client VILKOTTI_COUNTDOWN_INTERVAL_MS=40 "$program" 2>"$program_log" &
+WAYLAND_DEBUG=client VILKOTTI_COUNTDOWN_INTERVAL_MS=60 "$program" 2>"$program_log" &
 app_pid=$!
 
 login=$(wait_focused "Login to Vilkotti sales manager")
@@ -68,7 +69,7 @@ wait_focused "$about_title" >/dev/null
 echo "ok - About's System Info answers in a message box over About"
 
 # The stock runs out while About is open: the message comes over it, and OK ends the program.
-wait_until 60 window_line "$box_title" >/dev/null || fail "the stock did not run out; the windows: $(windows)"
+wait_until 120 window_line "$box_title" >/dev/null || fail "the stock did not run out; the windows: $(windows)"
 box=$(wait_focused "$box_title")
 screenshot wayland-out-of-stock
 keys -k Return
