@@ -15,6 +15,8 @@ endif()
 install(TARGETS vilkotti RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # An administrator's command: it writes the system-wide setting.
 install(TARGETS vilkotti-passwd RUNTIME DESTINATION ${CMAKE_INSTALL_SBINDIR})
+# The title bars for Wayland compositors that leave them to the program (toolkit/wayland/).
+install(TARGETS vilkotti_decoration LIBRARY DESTINATION ${VILKOTTI_PLUGIN_DIR}/wayland-decoration-client)
 
 # Examples only: the live registry file is /etc/vilkotti/registry.reg, and the shipped password
 # is compiled into the program (this copy shows what vilkotti-passwd writes to /etc/xdg).
@@ -65,6 +67,8 @@ if(UNIX AND NOT APPLE)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     # The windows are laid out for these metrics (the classic fonts' stand-ins).
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation | fonts-liberation2")
+    # Qt's Wayland platform: a native window in a Wayland session (without it, XWayland).
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
     # The maintainer scripts keep their Debian names: CPack names the control files after them.
     set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/resources/debian/postrm)
     set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

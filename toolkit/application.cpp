@@ -1,6 +1,7 @@
 // Application-wide set-up shared by the program and its tests.
 #include "toolkit/application.h"
 
+#include "toolkit/classic_style.h"
 #include "toolkit/line_edit_accessibility.h"
 #include "toolkit/password_accessibility.h"
 #include "toolkit/picture_box_accessibility.h"
@@ -19,10 +20,24 @@ static QPixmap xpmPicture(const QString& path)
     return QPixmap::fromImage(reader.read());
 }
 
+// Where Qt's Wayland platform draws the title bars itself, it draws the program's (the plugin in
+// toolkit/wayland/), unless the user names another decoration. Qt finds the plugin beside the
+// program in the build tree and in the program's library folder once installed.
+static void useOwnTitleBars()
+{
+#ifdef VILKOTTI_PLUGIN_DIR_FROM_PROGRAM
+    QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath()
+        + QStringLiteral("/" VILKOTTI_PLUGIN_DIR_FROM_PROGRAM));
+    if (qEnvironmentVariableIsEmpty("QT_WAYLAND_DECORATION"))
+        qputenv("QT_WAYLAND_DECORATION", "vilkotti");
+#endif
+}
+
 namespace toolkit {
 
 void setUpApplication()
 {
+    useOwnTitleBars();
     QCoreApplication::setOrganizationName(QStringLiteral("vilkotti"));
     QCoreApplication::setApplicationName(QStringLiteral("vilkotti"));
     QIcon icon(xpmPicture(QStringLiteral(":/pictures/vilkotti.xpm")));
@@ -36,6 +51,13 @@ void setUpApplication()
     QFont::insertSubstitutions(kClassicFontFamily,
         {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+#ifndef Q_OS_WIN
+    // Menus, message boxes and the printer dialog are windows of their own and do not inherit
+    // a form's font: give them the forms' font rather than the desktop's (DejaVu Sans on a bare
+    // system). Windows gives them its own message and menu fonts.
+    QApplication::setFont(formFont());
+#endif
+    useClassicStyle();
 
     maskPasswordsForAssistiveTools();
     installLineEditAccessibility();

@@ -29,6 +29,8 @@ for path in \
   ./usr/share/doc/vilkotti/examples/vilkotti.conf; do
   grep -qxF "$path" "$out/files" || fail "$path is not in the package"
 done
+grep -qE '^\./usr/lib/([^/]+/)?vilkotti/wayland-decoration-client/libvilkotti-decoration\.so$' "$out/files" \
+  || fail "the Wayland title bars (libvilkotti-decoration.so) are not in the package"
 # The live registry file and the system password setting belong to the administrator.
 if grep -q '^\./etc/' "$out/files"; then fail "the package ships files under /etc"; fi
 echo "ok - the package holds the programs, the desktop files, the icons and the examples"
@@ -40,6 +42,9 @@ done
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
 dpkg-deb -I "$deb" postrm | grep -q purge || fail "no postrm that acts on purge"
 echo "ok - Depends: $depends"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[[ $recommends == *qt6-wayland* ]] || fail "Recommends lacks qt6-wayland: $recommends"
+echo "ok - Recommends: $recommends"
 
 dpkg-deb -x "$deb" "$out/root"
 for program in usr/bin/vilkotti usr/sbin/vilkotti-passwd; do

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The program under a compositor that leaves the title bars to it (weston): Qt's Wayland
+# platform draws them with the program's own decoration, so the sign-in dialog's surface is its
+# contents plus that frame, and the screenshot shows the whole title and a close button only.
+# Usage: client_decorations_test.sh <vilkotti executable> <folder for screenshots>
+set -euo pipefail
+program=$1
+artifacts=$(mkdir -p "$2" && cd "$2" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+wait_until() {
+  local seconds=$1 i
+  shift
+  for i in $(seq $((seconds * 20))); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+for tool in weston weston-screenshooter python3; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (see the README's ./dev test packages)"
+done
+
+scratch=$(mktemp -d)
+stop() {
+  [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
+  [ -n "${weston_pid:-}" ] && kill "$weston_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$scratch"
+}
+trap stop EXIT
+mkdir -p "$scratch/runtime" "$scratch/xdg" "$scratch/shots"
+chmod 700 "$scratch/runtime"
+export XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_DIRS="$scratch/xdg" \
+  XDG_CONFIG_HOME="$scratch/home" XDG_CACHE_HOME="$scratch/cache" XDG_DATA_HOME="$scratch/data"
+unset DISPLAY WAYLAND_SOCKET QT_WAYLAND_DECORATION
+
+# --debug lets weston-screenshooter take the output.
+weston --config="$here/weston.ini" --backend=headless-backend.so --use-pixman --debug --socket=wayland-test \
+  --width=1024 --height=768 >"$scratch/weston.log" 2>&1 &
+weston_pid=$!
+wait_until 20 test -S "$XDG_RUNTIME_DIR/wayland-test" || fail "weston did not start: $(cat "$scratch/weston.log")"
+export WAYLAND_DISPLAY=wayland-test
+
+WAYLAND_DEBUG=client QT_QPA_PLATFORM=wayland "$program" 2>"$scratch/wayland.log" &
+app_pid=$!
+drawn() { grep -q 'wl_surface@[0-9]*\.commit()' "$scratch/wayland.log" && grep -q 'set_window_geometry' "$scratch/wayland.log"; }
+wait_until 30 drawn || fail "the sign-in dialog was never drawn: $(tail -n 5 "$scratch/wayland.log")"
+
+IFS=$'\t' read -r title _ _ min _ framed < <(python3 "$here/xdg_toplevels.py" <"$scratch/wayland.log")
+[ "$title" = "Login to Vilkotti sales manager" ] || fail "the first window was '$title', not the sign-in dialog"
+# The frame of toolkit/wayland/title_bar.cpp: 3 px each side and below, 22 px of title bar
+# and 3 px above it. Qt's default decoration would add 6 x 33.
+IFS=, read -r w h <<<"$min"
+[ "$framed" = "$((w + 6)),$((h + 28))" ] \
+  || fail "the sign-in dialog ($min) is drawn $framed with its frame, not in the program's own title bar"
+echo "ok - under weston the sign-in dialog has the program's own title bar"
+
+# The title bar is drawn in the first frame: a screenshot shows it.
+(cd "$scratch/shots" && weston-screenshooter) >"$scratch/screenshooter.log" 2>&1 \
+  || fail "weston-screenshooter: $(cat "$scratch/screenshooter.log")"
+mv "$scratch/shots"/*.png "$artifacts/weston-login.png" || fail "no screenshot from weston"
+echo "ok - screenshot weston-login.png"
