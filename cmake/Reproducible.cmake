@@ -13,11 +13,11 @@ else()
     add_link_options(LINKER:--build-id=sha1)
 endif()
 
-# The packages: every time stamp is the source's time (cmake/source-date-epoch.cmake), and the
-# staged folders have the usual modes whatever the umask. cpack prints each package's SHA-256.
+# The packages: every time stamp is the source's time (cmake/source-date-epoch.cmake; the
+# installer's makensis wrapper in cmake/WindowsInstaller.cmake clamps its files to it), and
+# nothing in them depends on the umask. cpack prints each package's SHA-256.
 set(CPACK_VILKOTTI_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/cpack-source-date.cmake")
-set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/cpack-clamp-times.cmake")
-set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/cpack-print-sums.cmake")
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/cpack-staged-folders.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/cpack-deb-member-modes.cmake"
+    "${PROJECT_SOURCE_DIR}/cmake/cpack-print-sums.cmake")

@@ -29,3 +29,9 @@ function(vilkotti_source_date_epoch source_dir variable)
     file(TIMESTAMP "${source_dir}/CMakeLists.txt" file_time "%s" UTC)
     set(${variable} "${file_time}" PARENT_SCOPE)
 endfunction()
+
+# As a script (cmake -P cmake/source-date-epoch.cmake), it prints that time for this tree.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+    vilkotti_source_date_epoch("${CMAKE_CURRENT_LIST_DIR}/.." epoch)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${epoch}")
+endif()
