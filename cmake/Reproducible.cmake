@@ -1,16 +1,17 @@
 # The same commit builds byte-identical programs and packages, whatever the checkout's path, the
 # time of the build or the umask (./dev repro checks it).
 
-# File names in debug information and __FILE__ are relative to the source tree (the build
-# folders are inside it).
-add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
-
-if(WIN32)
-    # A PE file's header and export table otherwise get the time of the link.
-    add_link_options(LINKER:--no-insert-timestamp)
-else()
-    # The build id is a hash of the linked contents, not a random one.
-    add_link_options(LINKER:--build-id=sha1)
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    # File names in debug information and __FILE__ are relative to the source tree (the build
+    # folders are inside it).
+    add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
+    if(WIN32)
+        # A PE file's header and export table otherwise get the time of the link.
+        add_link_options(LINKER:--no-insert-timestamp)
+    else()
+        # The build id is a hash of the linked contents, not a random one.
+        add_link_options(LINKER:--build-id=sha1)
+    endif()
 endif()
 
 # The packages: every time stamp is the source's time (cmake/source-date-epoch.cmake; the
