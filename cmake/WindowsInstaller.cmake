@@ -32,8 +32,15 @@ find_program(VILKOTTI_MAKENSIS makensis)
 if(VILKOTTI_MAKENSIS)
     set(nsis_conf_dir ${CMAKE_CURRENT_BINARY_DIR}/nsis)
     file(WRITE ${nsis_conf_dir}/nsisconf.nsh "Target amd64-unicode\n")
-    file(WRITE ${nsis_conf_dir}/makensis-amd64
-        "#!/bin/sh\nNSISCONFDIR='${nsis_conf_dir}' exec '${VILKOTTI_MAKENSIS}' \"$@\"\n")
+    # The installer keeps each file's time: before makensis, none of the files beside the
+    # script (the staged programs, the options page) is newer than the source.
+    file(WRITE ${nsis_conf_dir}/makensis-amd64 [=[#!/bin/sh
+for script; do :; done
+if [ -n "$SOURCE_DATE_EPOCH" ] && [ "${script%.nsi}" != "$script" ]; then
+  find "$(dirname "$script")" -newermt "@$SOURCE_DATE_EPOCH" \
+    -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} + || exit 1
+fi
+]=] "NSISCONFDIR='${nsis_conf_dir}' exec '${VILKOTTI_MAKENSIS}' \"$@\"\n")
     file(CHMOD ${nsis_conf_dir}/makensis-amd64
         PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
     set(CPACK_NSIS_EXECUTABLE ${nsis_conf_dir}/makensis-amd64)
