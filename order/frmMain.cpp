@@ -210,7 +210,7 @@ void frmMain::refreshTotal()
 {
     const std::optional<std::string> text
         = quantityOverflows_ ? std::nullopt : order::totalText(order_);
-    ui_->LabelHinta->setText(text ? QString::fromStdString(*text) : tr("Overflow"));
+    ui_->LabelHinta->setText(text ? QString::fromStdString(*text) : QStringLiteral("Overflow"));
 }
 
 void frmMain::millennium_Timer()

@@ -39,9 +39,9 @@ void frmLogin::cmdOK_Click()
     }
     if (verdict == password::Verdict::SettingDamaged) {
         toolkit::msgBox(this,
-            tr("The password setting is damaged, so nobody can sign in. "
-               "Ask your administrator to set the password again."),
-            tr("Login"));
+            QStringLiteral("The password setting is damaged, so nobody can sign in. "
+                           "Ask your administrator to set the password again."),
+            QStringLiteral("Login"));
     } else {
         toolkit::msgBox(this, QStringLiteral("Invalid Password, the police is on the way."),
             QStringLiteral("Login"));

@@ -22,7 +22,7 @@ using password_os::SecretLine;
 
 void say(const QString& message)
 {
-    std::fputs(
+    (void)std::fputs(
         qPrintable(QStringLiteral("vilkotti-passwd: ") + message + QLatin1Char('\n')), stderr);
 }
 

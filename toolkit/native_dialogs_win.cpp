@@ -9,7 +9,7 @@
 
 namespace {
 
-BOOL CALLBACK cancelIfDialog(HWND window, LPARAM)
+BOOL CALLBACK cancelIfDialog(HWND window, LPARAM /*unused*/)
 {
     wchar_t className[8] = {};
     if (IsWindowVisible(window) && GetClassNameW(window, className, 8) > 0

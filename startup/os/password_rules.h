@@ -14,7 +14,7 @@ inline constexpr std::size_t kMaxPasswordCharacters = 1024;
 inline constexpr std::size_t kMaxPasswordBytes = 4 * kMaxPasswordCharacters;
 
 // A setting file larger than this is damaged; the hash line takes about 120 bytes.
-inline constexpr std::size_t kMaxSettingFileBytes = 64 * 1024;
+inline constexpr std::size_t kMaxSettingFileBytes = std::size_t {64} * 1024;
 
 enum class PasswordProblem {
     None,

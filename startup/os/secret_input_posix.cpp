@@ -87,7 +87,7 @@ void restoreEchoAndDie(int signal)
     sigemptyset(&only);
     sigaddset(&only, signal);
     sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    raise(signal);
+    (void)raise(signal);
 }
 
 // Ctrl+Z (and a background read or write): the shell gets the terminal back with its echo
@@ -111,7 +111,7 @@ void stopWithEchoOn(int signal)
     sigemptyset(&only);
     sigaddset(&only, signal);
     sigprocmask(SIG_UNBLOCK, &only, &before);
-    raise(signal); // stops here until continued
+    (void)raise(signal); // stops here until continued
     sigprocmask(SIG_SETMASK, &before, nullptr);
     sigaction(signal, &mine, nullptr);
     errno = savedErrno;

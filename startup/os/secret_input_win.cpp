@@ -47,7 +47,7 @@ constexpr std::size_t kMaxUnits = 2 * kMaxPasswordCharacters;
 DWORD savedMode = 0;
 volatile LONG echoOff = 0;
 
-BOOL WINAPI restoreEchoOnControl(DWORD)
+BOOL WINAPI restoreEchoOnControl(DWORD /*event*/)
 {
     if (echoOff)
         SetConsoleMode(standardInput(), savedMode);
@@ -153,7 +153,7 @@ bool inputIsTerminal()
 
 ReadStatus readHiddenLine(std::string_view prompt, SecretLine& line, std::string& error)
 {
-    const HANDLE input = standardInput();
+    HANDLE input = standardInput();
     DWORD mode = 0;
     if (!GetConsoleMode(input, &mode)) {
         error = "Cannot turn off the console's echo (" + systemText(GetLastError())
@@ -179,17 +179,17 @@ ReadStatus readHiddenLine(std::string_view prompt, SecretLine& line, std::string
             + "), so no password was read.";
         return ReadStatus::Failed;
     }
-    std::fwrite(prompt.data(), 1, prompt.size(), stderr);
-    std::fflush(stderr);
+    (void)std::fwrite(prompt.data(), 1, prompt.size(), stderr);
+    (void)std::fflush(stderr);
     const ReadStatus status = readConsoleLine(input, line, error);
     restore();
-    std::fputs("\n", stderr);
+    (void)std::fputs("\n", stderr);
     return status;
 }
 
 ReadStatus readPipedLine(SecretLine& line, std::string& error)
 {
-    const HANDLE input = standardInput();
+    HANDLE input = standardInput();
     LineGatherer gatherer(line);
     while (true) {
         char c = 0;

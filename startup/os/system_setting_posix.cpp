@@ -127,7 +127,7 @@ std::string typeName(mode_t mode)
 std::string octal(mode_t mode)
 {
     char text[8];
-    std::snprintf(text, sizeof text, "%04o", unsigned(mode & 07777));
+    (void)std::snprintf(text, sizeof text, "%04o", unsigned(mode & 07777));
     return text;
 }
 
@@ -362,9 +362,12 @@ void removeStaleFiles(int folder, const std::string& folderShown,
         if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0
             || !S_ISREG(info.st_mode))
             continue;
-        if (::unlinkat(folder, name.c_str(), 0) != 0 && notice)
-            notice("Cannot remove the stale temporary file " + folderShown + '/' + name + ": "
-                + systemText(errno) + '.');
+        if (::unlinkat(folder, name.c_str(), 0) != 0 && notice) {
+            const int error = errno;
+            std::string message = "Cannot remove the stale temporary file " + folderShown;
+            message.append("/").append(name).append(": ").append(systemText(error)).append(".");
+            notice(message);
+        }
     }
 }
 

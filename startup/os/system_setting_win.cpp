@@ -151,7 +151,7 @@ WriteResult writeSetting(const std::string& root, std::string_view hash)
 
 } // namespace
 
-std::string defaultSettingRoot(const std::string&)
+std::string defaultSettingRoot(const std::string& /*qtSettingsFolder*/)
 {
     return "SOFTWARE\\vilkotti\\vilkotti";
 }
@@ -170,8 +170,8 @@ StoredSetting readSystemSetting(const std::string& root)
     }
 }
 
-WriteResult writeSystemSetting(
-    const std::string& root, std::string_view hash, const std::function<void(const std::string&)>&)
+WriteResult writeSystemSetting(const std::string& root, std::string_view hash,
+    const std::function<void(const std::string&)>& /*notice*/)
 {
     try {
         return writeSetting(root, hash);
