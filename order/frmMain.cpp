@@ -10,6 +10,7 @@
 #include "toolkit/loaded_windows.h"
 #include "toolkit/message_box.h"
 #include "toolkit/modal_dialogs.h"
+#include "toolkit/opaque_text_box.h"
 #include "toolkit/option_tab_stop.h"
 #include "toolkit/pixel_art.h"
 #include "ui_frmMain.h"
@@ -104,6 +105,9 @@ void frmMain::setUpControls()
     // Its caption is the title of the frame it lies over, which Qt does not relate to it, and on
     // Linux Qt names a combo box by its current item: the caption comes to it as a label.
     toolkit::captionForAssistiveTools(ui_->ComboTyyppi, ui_->FrameTyyppi->title());
+    // The cursor blinks twice a second, and the window opens with it in the size box: its text
+    // part, which lies on the box's white field, repaints alone.
+    toolkit::makeOpaque(ui_->ComboTyyppi->lineEdit(), QPalette::Base);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     // The focus chain is a ring; start it at the size list rather than at the first
     // focusable child the window happens to have.
