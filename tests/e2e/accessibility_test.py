@@ -150,6 +150,20 @@ def type_text(text):
     subprocess.run(["xdotool", "type", "--delay", "60", text], check=True)
 
 
+def visible_windows():
+    """The ids of the program's visible X windows, its open menus among them."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "vilkotti"],
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    return set(found.stdout.split())
+
+
+def open_menu(reader, key):
+    """Presses the menu key and waits until its menu shows."""
+    before = visible_windows()
+    keys(key)
+    reader.wait_for("the menu of " + key, lambda: visible_windows() - before)
+
+
 def is_focus(event):
     return event.type == "object:state-changed:focused" and event.detail1 == 1
 
@@ -280,8 +294,7 @@ def run(reader, app):
     expect_alert(reader, "Vilkotti Automation", "Print Code goes here!")
 
     # The About box: its version and warning are read as shown.
-    keys("alt+h")
-    reader.pump(0.3)
+    open_menu(reader, "alt+h")
     keys("a")
     about_ok = reader.next_event("focus in the About box",
                                  lambda e: is_focus(e) and e.role == pyatspi.ROLE_PUSH_BUTTON)
@@ -292,11 +305,11 @@ def run(reader, app):
          and a.name.startswith("Warning:"))
     print("ok - the About box reads \"Version 1.0.0\" and its warning as shown")
     walk_tab_ring(reader, about_ok, "the About box", 3)
+    about_window = visible_windows()
     keys("Return")
-    reader.pump(0.3)
+    reader.wait_for("the About box to close", lambda: len(visible_windows()) < len(about_window))
 
-    keys("alt+f")
-    reader.pump(0.3)
+    open_menu(reader, "alt+f")
     keys("x")
     try:
         status = app.wait(timeout=20)
