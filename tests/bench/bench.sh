@@ -6,11 +6,13 @@
 #     dialog; and the peak (VmHWM), which includes Argon2id's 64 MiB work area by design;
 #   - idle CPU over 30 s with the order window idle and active (it has the keyboard focus, as
 #     for a person at it), vs the floor: perf stat counts the task clock (nanoseconds of run
-#     time) and the context switches (each a wake-up, or a rare preemption) of every thread,
-#     threads that start or end during the 30 s included;
-#   - where the program's wake-ups come from: each thread's context switches over the 30 s,
-#     by thread name (/proc/<pid>/task/*/status), per run; what perf counted beyond the
-#     threads alive at the end is "(threads that ended)".
+#     time) and the context switches of every thread, threads that start or end during the
+#     30 s included. A switch is a wake-up (the thread slept: voluntary) or a preemption (a
+#     loaded machine took the processor away); the wake-ups are perf's switches less the
+#     preemptions of the threads alive at the end (/proc/<pid>/task/*/status), as a thread that
+#     ends is an idle one;
+#   - where the program's wake-ups come from: each live thread's voluntary switches over the
+#     30 s, by thread name, per run; the rest of the wake-ups is "(threads that ended)".
 # Prints the medians and the ratios program / floor. Figures, not a test: it fails only when
 # a run cannot be measured (perf included: it needs kernel.perf_event_paranoid <= 2 for one's
 # own processes, or root).
@@ -61,24 +63,25 @@ counted() {
       print (ms ~ /not counted/ ? 0 : ms), (n ~ /not counted/ ? 0 : n) }' "$1"
 }
 
-# Each live thread of process $1 as "<tid> <context switches> <name>", one a line.
+# Each live thread of process $1 as "<tid> <voluntary> <preempted> <name>", one a line.
 thread_switches() {
   local task
   for task in /proc/"$1"/task/*; do
     awk -v tid="${task##*/}" '$1 == "Name:" { $1 = ""; name = substr($0, 2) }
-      $1 ~ /^(non)?voluntary_ctxt_switches:$/ { n += $2 } END { print tid, n, name }' \
-      "$task/status" 2>/dev/null || true
+      $1 == "voluntary_ctxt_switches:" { v = $2 } $1 == "nonvoluntary_ctxt_switches:" { p = $2 }
+      END { print tid, v, p, name }' "$task/status" 2>/dev/null || true
   done
 }
 
-# Adds "<thread name>\t<switches>" lines to the file $1 for the window between the
-# thread_switches readings $2 and $3 (a thread started meanwhile counts from 0), and the rest
-# of perf's total $4 as "(threads that ended)".
+# For the window between the thread_switches readings $2 and $3 (a thread started meanwhile
+# counts from 0) and perf's switch count $4: adds "<run>\t<thread name>\t<wake-ups>" lines,
+# "(threads that ended)" among them, to the file $1, and prints "<wake-ups> <preemptions>".
 record_threads() {
-  awk -v total="$4" -v run="$run" 'NR == FNR { before[$1] = $2; next }
-    { n = $2 - ($1 in before ? before[$1] : 0); live += n; $1 = ""; $2 = ""
-      print run "\t" substr($0, 3) "\t" n }
-    END { print run "\t(threads that ended)\t" total - live }' <(echo "$2") <(echo "$3") >>"$1"
+  awk -v total="$4" -v run="$run" -v out="$1" 'NR == FNR { v0[$1] = $2; p0[$1] = $3; next }
+    { v = $2 - v0[$1]; p = $3 - p0[$1]; woke += v; preempted += p; $1 = $2 = $3 = ""
+      print run "\t" substr($0, 4) "\t" v >>out }
+    END { print run "\t(threads that ended)\t" total - preempted - woke >>out
+      print total - preempted, preempted }' <(echo "$2") <(echo "$3")
 }
 
 status_kb() {
@@ -143,9 +146,11 @@ for run in $(seq "$runs"); do
     || fail "perf counted nothing: $(cat "$scratch/program.perf" "$scratch/program.perf.out")"
   record floor.idle "$floor_ms"
   record program.idle "$program_ms"
-  record floor.wakeups "$floor_switches"
-  record program.wakeups "$program_switches"
-  record_threads "$results/program.threads" "$threads_before" "$threads_after" "$program_switches"
+  read -r program_wakeups program_preempted < <(record_threads "$results/program.threads" \
+    "$threads_before" "$threads_after" "$program_switches")
+  record floor.switches "$floor_switches"
+  record program.wakeups "$program_wakeups"
+  record program.preempted "$program_preempted"
   kill "$floor_pid" "$program_pid"
   wait "$floor_launcher" "$program_launcher" 2>/dev/null || true
   app_pid=
@@ -175,11 +180,12 @@ awk '{ print $1 / 1024 }' "$results/program.rss" >"$results/program.rss.mb"
 awk '{ print $1 / 1024 }' "$results/program.peak" >"$results/program.peak.mb"
 report "settled memory, VmRSS" MB floor.rss.mb program.rss.mb "<= 1.2"
 report "idle CPU, task clock" ms floor.idle program.idle "<= 1.5"
-report "idle wake-ups (context switches)" count floor.wakeups program.wakeups ""
+report "idle context switches / wake-ups" count floor.switches program.wakeups ""
+printf "%-42s %10s %10g\n" "  preempted by the machine's load" "" "$(median program.preempted)"
 printf "%-42s %10s %10.1f %8s   %s\n" "peak during sign-in, VmHWM (MB)" "" "$(median program.peak.mb)" "" \
   "(no target: Argon2id's 64 MiB)"
 echo
-echo "The program's context switches over $idle s by thread name (all threads of a name), medians:"
+echo "The program's wake-ups over $idle s by thread name (all threads of a name), medians:"
 awk -F'\t' -v runs="$runs" '{ n[$2 SUBSEP $1] += $3; names[$2] = 1 }
   END {
     for (name in names) {
