@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -441,12 +442,13 @@ void tst_OrderWindow::tabOrderWraps()
     }
 }
 
-// Counts the paint events of every widget of one window.
+// Counts, for each widget of the window, the paint events that reach into the area of one
+// widget of it (the status clock, say, repaints elsewhere when the minute turns).
 class PaintCounter : public QObject
 {
 public:
-    explicit PaintCounter(QWidget* window)
-        : window_(window)
+    explicit PaintCounter(QWidget* watched)
+        : watched_(watched)
     {
         qApp->installEventFilter(this);
     }
@@ -456,21 +458,26 @@ public:
     QHash<QString, int> counts;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject* object, QEvent* event) override
     {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (event->type() == QEvent::Paint && widget && widget->window() == window_) {
-            const QString name = widget->objectName().isEmpty()
-                ? QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" in ")
-                    + widget->parentWidget()->objectName()
-                : widget->objectName();
-            ++counts[name];
-        }
+        auto* widget = qobject_cast<QWidget*>(object);
+        QWidget* window = watched_->window();
+        if (event->type() != QEvent::Paint || !widget || widget->window() != window)
+            return false;
+        const QRect area(
+            widget->mapFrom(window, watched_->mapTo(window, QPoint(0, 0))), watched_->size());
+        if (!static_cast<QPaintEvent*>(event)->region().intersects(area))
+            return false;
+        const QString name = widget->objectName().isEmpty()
+            ? QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" in ")
+                + widget->parentWidget()->objectName()
+            : widget->objectName();
+        ++counts[name];
         return false;
     }
 
 private:
-    QWidget* window_;
+    QWidget* watched_;
 };
 
 // The idle window, which opens with the focus in the size box, wakes for the cursor: each
@@ -479,9 +486,10 @@ void tst_OrderWindow::aBlinkingCursorInTheSizeBoxRepaintsOnlyItsText()
 {
     const int flashTime = QApplication::cursorFlashTime();
     QApplication::setCursorFlashTime(40);
-    control<QComboBox>("ComboTyyppi")->lineEdit()->setFocus();
+    QLineEdit* text = control<QComboBox>("ComboTyyppi")->lineEdit();
+    text->setFocus();
     const QString editName = QStringLiteral("QLineEdit in ComboTyyppi");
-    PaintCounter paints(window_.get());
+    PaintCounter paints(text);
     // The first paint may carry the focus change; the blinks after it are the cursor's alone.
     const bool blinked = QTest::qWaitFor([&] { return paints.counts.value(editName) >= 1; });
     paints.counts.clear();
