@@ -44,7 +44,7 @@ void paintSolid(QWidget* widget, QColor color)
 // Pixel art enlarged by a whole factor without smoothing, so it stays crisp at 200 %.
 QPixmap crispPixmap(const QString& path, qreal devicePixelRatio)
 {
-    const QPixmap picture(path);
+    QPixmap picture(path);
     const int factor = std::max(1, int(std::ceil(devicePixelRatio)));
     if (factor == 1 || picture.isNull())
         return picture;

@@ -10,6 +10,7 @@
 #include "toolkit/loaded_windows.h"
 #include "toolkit/message_box.h"
 #include "toolkit/modal_dialogs.h"
+#include "toolkit/opaque_text_box.h"
 #include "toolkit/option_tab_stop.h"
 #include "toolkit/pixel_art.h"
 #include "ui_frmMain.h"
@@ -109,6 +110,9 @@ void frmMain::setUpControls()
     spokenTotal_.emplace(ui_->LabelYhtHinta, ui_->LabelHinta,
         QList<QWidget*> {ui_->ComboTyyppi, ui_->ComboTyyppi->lineEdit(), ui_->CheckLisa1,
             ui_->CheckLisa2, ui_->TextMaara});
+    // The cursor blinks twice a second, and the window opens with it in the size box: its text
+    // part, which lies on the box's white field, repaints alone.
+    toolkit::makeOpaque(ui_->ComboTyyppi->lineEdit(), QPalette::Base);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     // The focus chain is a ring; start it at the size list rather than at the first
     // focusable child the window happens to have.
@@ -218,7 +222,7 @@ void frmMain::refreshTotal()
 {
     const std::optional<std::string> text
         = quantityOverflows_ ? std::nullopt : order::totalText(order_);
-    ui_->LabelHinta->setText(text ? QString::fromStdString(*text) : tr("Overflow"));
+    ui_->LabelHinta->setText(text ? QString::fromStdString(*text) : QStringLiteral("Overflow"));
     spokenTotal_->update();
 }
 

@@ -63,8 +63,8 @@ void StatusPanels::refresh()
     const QLocale locale = QLocale::system();
     datePanel_->setText(locale.toString(now.date(), QLocale::ShortFormat));
     timePanel_->setText(locale.toString(now.time(), hoursMinutesFormat(locale)));
-    datePanel_->setAccessibleName(tr("Date: %1").arg(datePanel_->text()));
-    timePanel_->setAccessibleName(tr("Time: %1").arg(timePanel_->text()));
+    datePanel_->setAccessibleName(QStringLiteral("Date: %1").arg(datePanel_->text()));
+    timePanel_->setAccessibleName(QStringLiteral("Time: %1").arg(timePanel_->text()));
     statusPanel_->setAccessibleName(statusPanel_->text());
 }
 

@@ -32,7 +32,7 @@ public:
     static int msecsToNextMinute(const QDateTime& now);
 
 private:
-    QLabel* addPanel(QStatusBar* bar, const QString& name, bool stretch);
+    static QLabel* addPanel(QStatusBar* bar, const QString& name, bool stretch);
 
     Clock clock_;
     QTimer minuteTimer_;

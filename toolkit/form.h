@@ -14,7 +14,9 @@
 namespace toolkit {
 
 // Window is QDialog or QMainWindow; the window class derives from Form<Window> and gives its
-// load handler.
+// load handler. (Its destructor is virtual, QWidget's overridden; clang-tidy cannot see that
+// through the template parameter.)
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor)
 template<class Window> class Form : public Window
 {
 public:

@@ -16,7 +16,7 @@ bool isVisibleDialog(HWND window)
         && std::wcscmp(className, L"#32770") == 0;
 }
 
-BOOL CALLBACK cancelIfDialog(HWND window, LPARAM)
+BOOL CALLBACK cancelIfDialog(HWND window, LPARAM /*unused*/)
 {
     if (isVisibleDialog(window))
         PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);

@@ -27,7 +27,7 @@ public:
 protected:
     // A button focused without being selected (pressed, then the mouse let go elsewhere)
     // becomes Qt's stop; once the focus leaves it, the selected one is the stop again.
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
     {
         if (event->type() == QEvent::FocusOut)
             update();

@@ -66,7 +66,7 @@ QByteArray iconFile(const QList<QImage>& images)
     appendLe16(out, 0);
     appendLe16(out, 1); // an icon, not a cursor
     appendLe16(out, quint16(images.size()));
-    quint32 offset = quint32(6 + 16 * images.size());
+    auto offset = quint32(6 + 16 * images.size());
     for (qsizetype i = 0; i < images.size(); ++i) {
         out.append(char(images[i].width() % 256)); // 0 stands for 256
         out.append(char(images[i].height() % 256));
@@ -87,7 +87,7 @@ bool load(const char* path, QImage& image)
 {
     image = QImage(QString::fromLocal8Bit(path), "XPM");
     if (image.isNull())
-        std::fprintf(stderr, "xpm2png: cannot read %s\n", path);
+        (void)std::fprintf(stderr, "xpm2png: cannot read %s\n", path);
     return !image.isNull();
 }
 
@@ -100,7 +100,7 @@ int main(int argc, char* argv[])
         if (!load(argv[1], image))
             return 1;
         if (!image.save(QString::fromLocal8Bit(argv[2]), "PNG")) {
-            std::fprintf(stderr, "xpm2png: cannot write %s\n", argv[2]);
+            (void)std::fprintf(stderr, "xpm2png: cannot write %s\n", argv[2]);
             return 1;
         }
         return 0;
@@ -115,12 +115,12 @@ int main(int argc, char* argv[])
         }
         QFile out(QString::fromLocal8Bit(argv[2]));
         if (!out.open(QIODevice::WriteOnly) || out.write(iconFile(images)) < 0 || !out.flush()) {
-            std::fprintf(stderr, "xpm2png: cannot write %s\n", argv[2]);
+            (void)std::fprintf(stderr, "xpm2png: cannot write %s\n", argv[2]);
             return 1;
         }
         return 0;
     }
-    std::fprintf(stderr,
+    (void)std::fprintf(stderr,
         "usage: xpm2png picture.xpm picture.png\n"
         "       xpm2png --ico icon.ico picture.xpm...\n");
     return 2;

@@ -385,8 +385,8 @@ bool keyExists(const Keys& keys, const std::string& path)
 
 } // namespace
 
-RegistryFile::RegistryFile(const std::filesystem::path& file)
-    : file_(file)
+RegistryFile::RegistryFile(std::filesystem::path file)
+    : file_(std::move(file))
 {
 }
 
@@ -411,7 +411,7 @@ void RegistryFile::load()
 
 RegistryStatus RegistryFile::openKey(RegistryRoot root, const std::string& path, Key& key)
 {
-    const auto rootName = std::find_if(kRootNames.begin(), kRootNames.end(),
+    const auto* const rootName = std::find_if(kRootNames.begin(), kRootNames.end(),
         [root](const RootName& candidate) { return candidate.root == root; });
     if (rootName == kRootNames.end())
         return kErrorInvalidHandle;

@@ -29,7 +29,7 @@ public:
     // key is open, so that a change to the file counts from the next lookup on. Only a regular
     // file of at most kMaxFileBytes is read, without blocking; anything else (a folder, a FIFO,
     // a device, a larger file) holds no keys, as a missing file does.
-    explicit RegistryFile(const std::filesystem::path& file);
+    explicit RegistryFile(std::filesystem::path file);
     // The keys of fixed export text.
     static RegistryFile fromText(std::string_view fileContents);
 

@@ -15,14 +15,16 @@ static_assert(kErrorSuccess == ERROR_SUCCESS && kErrorFileNotFound == ERROR_FILE
 static_assert(KEY_READ == 0x20019);
 
 // The predefined handles are the 32-bit values sign-extended, as <winreg.h> defines them.
+// A handle is a number to the registry calls, not memory, so the cast costs nothing.
 HKEY toHkey(RegistryRoot root)
 {
-    return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG>(root)));
+    return reinterpret_cast<HKEY>( // NOLINT(performance-no-int-to-ptr)
+        static_cast<ULONG_PTR>(static_cast<LONG>(root)));
 }
 
 HKEY toHkey(Registry::Key key)
 {
-    return reinterpret_cast<HKEY>(key);
+    return reinterpret_cast<HKEY>(key); // NOLINT(performance-no-int-to-ptr)
 }
 
 class WindowsRegistry final : public Registry

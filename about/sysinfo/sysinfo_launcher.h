@@ -13,7 +13,7 @@ inline constexpr std::string_view kSysInfoUnavailableMessage
     = "System Information Is Unavailable At This Time";
 
 // The tool's full path, or else the folder that holds its program file.
-inline constexpr std::string_view kSysInfoPathKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+inline constexpr std::string_view kSysInfoPathKey = R"(SOFTWARE\Microsoft\Shared Tools\MSINFO)";
 inline constexpr std::string_view kSysInfoPathValue = "PATH";
 inline constexpr std::string_view kSysInfoFolderKey = "SOFTWARE\\Microsoft\\Shared Tools Location";
 inline constexpr std::string_view kSysInfoFolderValue = "MSINFO";

@@ -47,7 +47,7 @@ constexpr std::size_t kMaxUnits = 2 * kMaxPasswordCharacters;
 DWORD savedMode = 0;
 volatile LONG echoOff = 0;
 
-BOOL WINAPI restoreEchoOnControl(DWORD)
+BOOL WINAPI restoreEchoOnControl(DWORD /*event*/)
 {
     if (echoOff)
         SetConsoleMode(standardInput(), savedMode);
@@ -161,7 +161,7 @@ bool inputIsTerminal()
 
 ReadResult readHiddenLine(std::string_view prompt, SecretLine& line)
 {
-    const HANDLE input = standardInput();
+    HANDLE input = standardInput();
     DWORD mode = 0;
     if (!GetConsoleMode(input, &mode))
         return echoError(GetLastError());
@@ -182,17 +182,17 @@ ReadResult readHiddenLine(std::string_view prompt, SecretLine& line)
         restore();
         return echoError(code);
     }
-    std::fwrite(prompt.data(), 1, prompt.size(), stderr);
-    std::fflush(stderr);
+    (void)std::fwrite(prompt.data(), 1, prompt.size(), stderr);
+    (void)std::fflush(stderr);
     const ReadResult result = readConsoleLine(input, line);
     restore();
-    std::fputs("\n", stderr);
+    (void)std::fputs("\n", stderr);
     return result;
 }
 
 ReadResult readPipedLine(SecretLine& line)
 {
-    const HANDLE input = standardInput();
+    HANDLE input = standardInput();
     LineGatherer gatherer(line);
     while (true) {
         char c = 0;

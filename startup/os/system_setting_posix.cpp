@@ -403,14 +403,12 @@ void removeStaleFiles(int folder, const std::string& folderShown,
         if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0
             || !S_ISREG(info.st_mode))
             continue;
-        if (::unlinkat(folder, name.c_str(), 0) != 0 && notice)
-            notice(std::string("Cannot remove the stale temporary file ")
-                       .append(folderShown)
-                       .append(1, '/')
-                       .append(name)
-                       .append(": ")
-                       .append(systemText(errno))
-                       .append(1, '.'));
+        if (::unlinkat(folder, name.c_str(), 0) != 0 && notice) {
+            const int error = errno;
+            std::string message = "Cannot remove the stale temporary file " + folderShown;
+            message.append("/").append(name).append(": ").append(systemText(error)).append(".");
+            notice(message);
+        }
     }
 }
 

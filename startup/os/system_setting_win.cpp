@@ -266,7 +266,7 @@ StoredSetting readSystemSetting(const SettingPlace& place)
 }
 
 vilkotti::Expected<void, WriteFailure> writeSystemSetting(const SettingPlace& place,
-    std::string_view hash, const std::function<void(const std::string&)>&)
+    std::string_view hash, const std::function<void(const std::string&)>& /*notice*/)
 {
     try {
         return writeSetting(place.root, hash);

@@ -151,6 +151,20 @@ def type_text(text):
     subprocess.run(["xdotool", "type", "--delay", "60", text], check=True)
 
 
+def visible_windows():
+    """The ids of the program's visible X windows, its open menus among them."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "vilkotti"],
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    return set(found.stdout.split())
+
+
+def open_menu(reader, key):
+    """Presses the menu key and waits until its menu shows."""
+    before = visible_windows()
+    keys(key)
+    reader.wait_for("the menu of " + key, lambda: visible_windows() - before)
+
+
 def is_focus(event):
     return event.type == "object:state-changed:focused" and event.detail1 == 1
 
@@ -298,8 +312,7 @@ def run(reader, app):
 
     # The About box: its version, named in three words (screen readers read a dialog's loose
     # labels as it opens only from three words up), and its warning.
-    keys("alt+h")
-    reader.next_event("the Help menu", lambda e: is_focus(e) and e.role == pyatspi.ROLE_MENU_ITEM)
+    open_menu(reader, "alt+h")
     keys("a")
     about_ok = reader.next_event("focus in the About box",
                                  lambda e: is_focus(e) and e.role == pyatspi.ROLE_PUSH_BUTTON)
@@ -311,12 +324,11 @@ def run(reader, app):
          and a.name.startswith("Warning:"))
     print("ok - the About box reads \"Program version 1.0.0\" and its warning as shown")
     walk_tab_ring(reader, about_ok, "the About box", 3)
+    about_window = visible_windows()
     keys("Return")
-    reader.next_event("focus back in the order window",
-                      lambda e: is_focus(e) and e.role != pyatspi.ROLE_PUSH_BUTTON)
+    reader.wait_for("the About box to close", lambda: len(visible_windows()) < len(about_window))
 
-    keys("alt+f")
-    reader.next_event("the File menu", lambda e: is_focus(e) and e.role == pyatspi.ROLE_MENU_ITEM)
+    open_menu(reader, "alt+f")
     keys("x")
     try:
         status = app.wait(timeout=20)

@@ -26,7 +26,7 @@ box=$(wait_window "Login")
 screenshot "$box" login-wrong-password
 focus_window "$box"
 xdotool key Return
-sleep 0.3
+wait_gone "Login"
 focus_window "$login"
 xdotool type --delay 20 "v" # the wrong text is selected, so this replaces it
 xdotool key Return
@@ -38,26 +38,23 @@ echo "ok - a wrong password, then the right one, opens the order window"
 # Focus starts in the size list; four Tabs reach the quantity box.
 xdotool key Tab Tab Tab Tab End
 xdotool type --delay 20 "2"
-sleep 0.3
-screenshot "$main" order-window-quantity-12
-changed=$(compare -metric AE "$artifacts/order-window.png" "$artifacts/order-window-quantity-12.png" \
-  null: 2>&1 || true)
-[ "${changed%% *}" != 0 ] || fail "typing the quantity changed nothing on the window"
+changed=$(screenshot_until_changed "$main" order-window-quantity-12 order-window)
 echo "ok - typing the quantity redraws the window ($changed pixels changed)"
 
+shown=$(visible_windows vilkotti)
 xdotool key alt+h
-sleep 0.3
+wait_new_window vilkotti "$shown"
 xdotool key a
 about=$(wait_window "About Vivevavizadivivi")
 screenshot "$about" about
 xdotool key Return
-sleep 0.3
-xdotool search --onlyvisible --name "^About Vivevavizadivivi\$" >/dev/null && fail "Enter left the About box open"
+wait_gone "About Vivevavizadivivi"
 echo "ok - Help > About opens the About box and Enter closes it"
 
 focus_window "$main"
+shown=$(visible_windows vilkotti)
 xdotool key alt+f
-sleep 0.3
+wait_new_window vilkotti "$shown"
 xdotool key x
 expect_exit 0
 echo "ok - File > Exit ends the program"

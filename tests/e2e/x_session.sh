@@ -72,10 +72,55 @@ wait_window() {
   echo "$id"
 }
 
-# Gives the window the keyboard focus, as a click on it would.
+# Gives the window the keyboard focus, as a click on it would, and waits until it has it: the
+# X server then sends the program its focus-in before any key typed after.
 focus_window() {
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
-  sleep 0.2
+  local i
+  for i in $(seq 400); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return
+    sleep 0.025
+  done
+  fail "window $1 did not get the keyboard focus"
+}
+
+# Waits until no window whose whole title is $1 is visible.
+wait_gone() {
+  local i
+  for i in $(seq 400); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.025
+  done
+  fail "the window '$1' stayed open"
+}
+
+# The visible windows of the program's X class $1 (its menus among them), one id a line.
+visible_windows() {
+  xdotool search --onlyvisible --class "$1" 2>/dev/null | sort
+}
+
+# Waits until a window of the X class $1 shows that was not among $2 (visible_windows before):
+# a menu that a key opened, say.
+wait_new_window() {
+  local i
+  for i in $(seq 400); do
+    [ -n "$(comm -13 <(echo "$2") <(visible_windows "$1"))" ] && return
+    sleep 0.025
+  done
+  fail "no new window of class $1"
+}
+
+# Takes screenshots of window $1 into $2.png until one differs from $3.png; prints how many
+# pixels changed.
+screenshot_until_changed() {
+  local i changed
+  for i in $(seq 100); do
+    screenshot "$1" "$2"
+    changed=$(compare -metric AE "$artifacts/$3.png" "$artifacts/$2.png" null: 2>&1 || true)
+    [ "${changed%% *}" != 0 ] && { echo "$changed"; return; }
+    sleep 0.1
+  done
+  fail "window $1 did not change from $3.png"
 }
 
 screenshot() {

@@ -32,7 +32,6 @@
 #include <grp.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -131,6 +130,16 @@ bool writeBytes(const QString& path, const QByteArray& content, mode_t mode)
         return false;
     const bool written = ::write(fd, content.constData(), size_t(content.size())) == content.size();
     return ::fchmod(fd, mode) == 0 && ::close(fd) == 0 && written;
+}
+
+// A character device at `path`: /dev/zero bound onto an empty file, since the root of a user
+// namespace may not make device nodes.
+bool makeDevice(const QString& path)
+{
+    const QByteArray where = QFile::encodeName(path);
+    const int fd = ::open(where.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+    return fd >= 0 && ::close(fd) == 0
+        && mount("/dev/zero", where.constData(), nullptr, MS_BIND, nullptr) == 0;
 }
 
 bool makeFolder(const QString& path, mode_t mode)
@@ -359,10 +368,9 @@ void tst_password_root::commandAsRoot_data()
     QTest::newRow("a folder at the path")
         << Setup {withFolder([](const Place& at) { return makeFolder(at.file(), 0755); })} << 2
         << QByteArray("Is a directory. Nothing was changed.");
-    QTest::newRow("a device at the path") << Setup {withFolder([](const Place& at) {
-        return ::mknod(QFile::encodeName(at.file()).constData(), S_IFCHR | 0644, makedev(1, 5))
-            == 0;
-    })} << 2 << QByteArray("a character device");
+    QTest::newRow("a device at the path")
+        << Setup {withFolder([](const Place& at) { return makeDevice(at.file()); })} << 2
+        << QByteArray("a character device");
     // A folder someone else could write: the sign-in would not trust what is written there.
     QTest::newRow("a folder of another user") << Setup {withFolder([](const Place& at) {
         return ::chown(QFile::encodeName(at.folder()).constData(), kNobody, kNogroup) == 0;
@@ -478,8 +486,7 @@ void tst_password_root::signInAsAnotherUser_data()
         << Setup {layout(0700, 0755, 0644)} << v << Verdict::SettingDamaged;
     QTest::newRow("a device") << Setup {[](const Place& at) {
         return makeFolder(at.root(), 0755) && makeFolder(at.folder(), 0755)
-            && ::mknod(QFile::encodeName(at.file()).constData(), S_IFCHR | 0666, makedev(1, 5))
-            == 0;
+            && makeDevice(at.file());
     }} << v << Verdict::SettingDamaged;
     QTest::newRow("a FIFO") << Setup {[](const Place& at) {
         return makeFolder(at.root(), 0755) && makeFolder(at.folder(), 0755)

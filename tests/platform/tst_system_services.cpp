@@ -71,6 +71,11 @@ protected:
         return program;
     }
 
+    // True once every program started so far has ended, so any marker it would leave is there.
+    // On POSIX: this process has no child left. On Windows a program started last leaves its
+    // marker, which the ones before it had as much time to leave.
+    bool everyStartedProgramEnded();
+
     ScratchFolder scratch;
     about::SystemFileTest files;
     about::SystemProgramStarter starter;
@@ -159,6 +164,30 @@ TEST_P(AbsolutePaths, AreTheOnlyOnesTaken)
 INSTANTIATE_TEST_SUITE_P(Table, AbsolutePaths, testing::ValuesIn(kPaths),
     [](const auto& info) { return std::string(info.param.label); });
 
+#ifndef _WIN32
+// True once this process has no child left, running or unreaped.
+bool noChildLeft()
+{
+    siginfo_t info {};
+    return waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == -1 && errno == ECHILD;
+}
+
+bool SystemServices::everyStartedProgramEnded()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!noChildLeft() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return noChildLeft();
+}
+#else
+bool SystemServices::everyStartedProgramEnded()
+{
+    const fs::path last = makeMarkerProgram("started last.exe");
+    return starter.startProgram(last.string())
+        && platform_test::waitForFile(last.string() + ".started");
+}
+#endif
+
 // A program planted in the current folder under the registry's relative path is neither
 // found nor started.
 TEST_F(SystemServices, RelativePathsNameNothing)
@@ -183,7 +212,7 @@ TEST_F(SystemServices, RelativePathsNameNothing)
         EXPECT_FALSE(starter.startProgram(path));
     }
     fs::current_path(before);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(everyStartedProgramEnded());
     EXPECT_FALSE(fs::exists(planted.string() + ".started"));
     // The same file by its absolute path is found.
     EXPECT_TRUE(files.fileExists(planted.string()));
@@ -200,23 +229,13 @@ TEST_F(SystemServices, DoesNotRunAScriptWithoutInterpreterThroughAShell)
     EXPECT_FALSE(starter.startProgram(script.string()));
 }
 
-// True once this process has no child left, running or unreaped.
-bool noChildLeft()
-{
-    siginfo_t info {};
-    return waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == -1 && errno == ECHILD;
-}
-
 TEST_F(SystemServices, LeavesNoZombie)
 {
     const fs::path program = makeMarkerProgram("quick");
     ASSERT_TRUE(starter.startProgram(program.string()));
     ASSERT_TRUE(platform_test::waitForFile(program.string() + ".started"));
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!noChildLeft() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(noChildLeft());
+    EXPECT_TRUE(everyStartedProgramEnded());
 }
 #endif
 

@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -328,13 +329,22 @@ void tst_MainCommands::stockRunsOutAfter797Ticks()
 
 void tst_MainCommands::realTimerStopsAtZero()
 {
+    bool waited = false;
     MessageBoxAnswerer answerer([&](QMessageBox*) {
-        QTest::qWait(30); // ticks would pile up here if the timer still ran
+        // Ticks would pile up here if the timer still ran: a timer of the same interval
+        // ticks 20 times meanwhile.
+        int sameIntervalTicks = 0;
+        QTimer sameInterval;
+        sameInterval.setInterval(1);
+        QObject::connect(&sameInterval, &QTimer::timeout, [&] { ++sameIntervalTicks; });
+        sameInterval.start();
+        waited = QTest::qWaitFor([&] { return sameIntervalTicks >= 20; });
         return true;
     });
     setStockTo(20);
     timer()->setInterval(1);
     QTRY_VERIFY(unloaded());
+    QVERIFY(waited);
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].text, kOutOfStock);
     QCOMPARE(counter()->text(), QStringLiteral("0"));
@@ -346,7 +356,7 @@ void tst_MainCommands::ticksKeepComingDuringAModalBox()
     int during = 0;
     MessageBoxAnswerer answerer([&](QMessageBox*) {
         before = counter()->text().toInt();
-        QTest::qWait(50);
+        (void)QTest::qWaitFor([&] { return counter()->text().toInt() < before; });
         during = counter()->text().toInt();
         return true;
     });

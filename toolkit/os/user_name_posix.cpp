@@ -18,7 +18,7 @@ std::string loggedInUserName()
     int error = 0;
     // The suggested size is only a hint; grow on ERANGE up to a sane bound.
     while ((error = getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE
-        && buffer.size() < 1024 * 1024)
+        && buffer.size() < std::size_t {1024} * 1024)
         buffer.resize(buffer.size() * 2);
     if (error != 0 || found == nullptr || found->pw_name == nullptr)
         return {};
