@@ -27,6 +27,7 @@ BOOL CALLBACK stopAtDialog(HWND window, LPARAM found)
 {
     if (!isVisibleDialog(window))
         return TRUE;
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the callback's LPARAM carries the caller's flag
     *reinterpret_cast<bool*>(found) = true;
     return FALSE;
 }

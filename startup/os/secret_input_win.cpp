@@ -184,7 +184,7 @@ ReadResult readHiddenLine(std::string_view prompt, SecretLine& line)
     }
     (void)std::fwrite(prompt.data(), 1, prompt.size(), stderr);
     (void)std::fflush(stderr);
-    const ReadResult result = readConsoleLine(input, line);
+    ReadResult result = readConsoleLine(input, line);
     restore();
     (void)std::fputs("\n", stderr);
     return result;

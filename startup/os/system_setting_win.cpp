@@ -103,10 +103,13 @@ std::string untrustedKey(HKEY key, const std::string& shown)
         const auto* header = static_cast<const ACE_HEADER*>(entry);
         if (header->AceType != ACCESS_ALLOWED_ACE_TYPE || (header->AceFlags & INHERIT_ONLY_ACE))
             continue;
-        const auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
-        auto* sid = reinterpret_cast<PSID>(const_cast<DWORD*>(&allowed->SidStart));
+        auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+        auto* sid = reinterpret_cast<PSID>(&allowed->SidStart);
         if ((allowed->Mask & kChanges) != 0 && !isAdministration(sid))
-            return shown + " may be changed by " + sidText(sid) + fix;
+            return std::string(shown)
+                .append(" may be changed by ")
+                .append(sidText(sid))
+                .append(fix);
     }
     return {};
 }
