@@ -3,6 +3,7 @@
 
 #include "resources/pictures.h"
 #include "toolkit/password_accessibility.h"
+#include "toolkit/system_fonts.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -36,6 +37,7 @@ void setUpApplication()
     QFont::insertSubstitutions(kClassicFontFamily,
         {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    keepSystemFontsSansSerif();
 
     maskPasswordsForAssistiveTools();
 }

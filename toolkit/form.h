@@ -5,6 +5,7 @@
 
 #include "toolkit/application.h"
 #include "toolkit/loaded_windows.h"
+#include "toolkit/system_fonts.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -25,6 +26,7 @@ public:
     void load()
     {
         LoadedWindows::add(this);
+        useSystemMenuFont(this);
         Form_Load();
     }
 

@@ -1,4 +1,5 @@
-// The windows at the screen's device pixel ratio (1, or 2 when run with QT_SCALE_FACTOR=2):
+// The windows at the screen's device pixel ratio (1, 2 when run with QT_SCALE_FACTOR=2, or
+// what the screen's resolution gives on Windows):
 // layout in device-independent pixels, no clipped text, centred labels inked at the top of
 // their boxes, pixel art scaled by whole pixels, and readable colours in a light and a dark
 // palette. Grabs go to artifacts/high-dpi for a look.
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -273,9 +275,10 @@ private:
 void tst_HighDpi::initTestCase()
 {
     testing_support::setUpTestApplication();
+    // Set by QT_SCALE_FACTOR, or on Windows by the screen's resolution (120 DPI is 1.25).
     ratio_ = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
         ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
-        : 1.0;
+        : QGuiApplication::primaryScreen()->devicePixelRatio();
     suffix_ = QStringLiteral("@%1x").arg(ratio_);
 }
 
