@@ -162,7 +162,8 @@ qt_options=(
 )
 sodium_options=(--disable-shared --enable-static --with-pic=no "CFLAGS=-O2 -ffunction-sections -fdata-sections")
 # Qt's own fixes for Windows as the program needs it, applied in name order (tools/qt-patches/):
-# raster fonts drawn at the strike GDI gives, and no Direct3D start for a window without OpenGL.
+# raster fonts drawn at the strike GDI gives at every screen resolution, and no Direct3D (not even
+# d3d9.dll) for a program without OpenGL windows.
 qt_patches=("$script_dir"/qt-patches/*.patch)
 [ -f "${qt_patches[0]}" ] || fail "no Qt patches in $script_dir/qt-patches"
 compiler_version=$("$cxx" -dumpfullversion)
