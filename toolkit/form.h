@@ -27,6 +27,7 @@ public:
     {
         LoadedWindows::add(this);
         useSystemMenuFont(this);
+        keepLeftInkInWrappedLabels(this);
         Form_Load();
     }
 

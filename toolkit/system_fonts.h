@@ -1,5 +1,5 @@
-// The system's own fonts where Windows uses them rather than the window's: message boxes, the
-// menu bar and its menus, tooltips.
+// The system's own fonts where Windows uses them rather than the window's (message boxes, the
+// menu bar and its menus, tooltips), and the window fonts' ink at the edges of wrapped labels.
 #pragma once
 
 class QWidget;
@@ -15,5 +15,11 @@ void keepSystemFontsSansSerif();
 // Gives a window's menu bar the system's menu font, which it would otherwise inherit from the
 // window. Windows only; elsewhere the menu bar keeps the window's font.
 void useSystemMenuFont(QWidget* window);
+
+// Indents a window's paragraphs (wrapped, left-aligned labels of more than one line) by a pixel
+// where an outline face stands in for the classic raster font: GDI draws the hinted "t" of
+// Liberation Sans at 11 px a pixel left of the pen (and reports no such bearing), so a line
+// starting with it would lose that ink. The raster font draws nothing left of it. Windows only.
+void keepLeftInkInWrappedLabels(QWidget* window);
 
 } // namespace toolkit

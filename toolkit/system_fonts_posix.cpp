@@ -7,4 +7,6 @@ void keepSystemFontsSansSerif() { }
 
 void useSystemMenuFont(QWidget* /*window*/) { }
 
+void keepLeftInkInWrappedLabels(QWidget* /*window*/) { }
+
 } // namespace toolkit

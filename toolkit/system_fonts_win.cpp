@@ -3,9 +3,13 @@
 // "MS Shell Dlg" is drawn in C059, a serif face.
 #include "toolkit/system_fonts.h"
 
+#include "toolkit/application.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMenuBar>
 #include <QString>
 #include <QWidget>
@@ -59,6 +63,18 @@ void useSystemMenuFont(QWidget* window)
 {
     for (QMenuBar* bar : window->findChildren<QMenuBar*>())
         bar->setFont(QApplication::font(bar));
+}
+
+void keepLeftInkInWrappedLabels(QWidget* window)
+{
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (!label->wordWrap() || !(label->alignment() & Qt::AlignLeft) || label->indent() >= 0
+            || QFontInfo(label->font()).family() == kClassicFontFamily)
+            continue;
+        // Only a paragraph: a line that wraps may start with any letter.
+        if (label->heightForWidth(label->width()) > 2 * QFontMetrics(label->font()).height() - 1)
+            label->setIndent(1);
+    }
 }
 
 } // namespace toolkit

@@ -78,6 +78,7 @@ struct TextBox
     QRectF box;
     QString text;
     int flags = 0;
+    QRectF shows; // across, what the control shows: the box, and an indent's room beside it
 };
 
 TextBox textBox(QWidget* widget)
@@ -95,9 +96,17 @@ TextBox textBox(QWidget* widget)
             if (label->alignment() & Qt::AlignRight)
                 box.setRight(box.right() - inset);
         }
+        const QRect shows = box;
+        // An indent insets the text on the aligned side (and keeps room for ink beside it).
+        if (label->indent() > 0) {
+            if (label->alignment() & Qt::AlignLeft)
+                box.setLeft(box.left() + label->indent());
+            if (label->alignment() & Qt::AlignRight)
+                box.setRight(box.right() - label->indent());
+        }
         const QString text = label->buddy() ? shownText(label->text()) : label->text();
         const int wrap = label->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine;
-        return {QRectF(box), text, int(label->alignment()) | wrap};
+        return {QRectF(box), text, int(label->alignment()) | wrap, QRectF(shows)};
     }
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         if (button->text().isEmpty())
@@ -113,7 +122,8 @@ TextBox textBox(QWidget* widget)
         else if (!qobject_cast<QPushButton*>(button))
             return {};
         const QRect box = button->style()->subElementRect(contents, &option, button);
-        return {QRectF(box), shownText(button->text()), Qt::AlignLeft | Qt::TextSingleLine};
+        return {QRectF(box), shownText(button->text()), Qt::AlignLeft | Qt::TextSingleLine,
+            QRectF(box)};
     }
     return {};
 }
@@ -317,7 +327,7 @@ void tst_HighDpi::noTextIsClipped()
             const QRectF needed = inkOf(widget->font(), shown, ratio_);
             // Across, the text keeps inside its box; up and down it may cross a frame line
             // but not the control's edge.
-            const QRectF visible(shown.box.left(), 0, shown.box.width(), widget->height());
+            const QRectF visible(shown.shows.left(), 0, shown.shows.width(), widget->height());
             if (!visible.contains(needed)) {
                 clipped << QStringLiteral("%1 \"%2\" is drawn over %3, shows %4")
                                .arg(widget->objectName(), shown.text, rectText(needed),
@@ -374,7 +384,7 @@ void tst_HighDpi::centredLabelsKeepTheirTextAtTheTop()
         const int wrap = label->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine;
         const QRectF atTop = inkOf(label->font(),
             {QRectF(label->contentsRect()), label->text(),
-                int(Qt::AlignHCenter | Qt::AlignTop) | wrap},
+                int(Qt::AlignHCenter | Qt::AlignTop) | wrap, QRectF(label->contentsRect())},
             ratio_);
         if (!near(shown.top(), atTop.top()) || !near(shown.bottom(), atTop.bottom())
             || !near(shown.left(), atTop.left()) || !near(shown.right(), atTop.right())) {
