@@ -46,5 +46,5 @@ int main(int argc, char* argv[])
         dialog.accept();
     });
     dialog.show();
-    return app.exec();
+    return QApplication::exec();
 }

@@ -15,6 +15,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -36,13 +37,18 @@ int exitStatus(int status)
 }
 
 // Runs a command and waits for it; true when it succeeded.
-bool run(const char* const* command)
+bool run(std::vector<std::string> command)
 {
+    std::vector<char*> arguments;
+    arguments.reserve(command.size() + 1);
+    for (std::string& argument : command)
+        arguments.push_back(argument.data());
+    arguments.push_back(nullptr);
     const pid_t pid = fork();
     if (pid < 0)
         return false;
     if (pid == 0) {
-        execvp(command[0], const_cast<char* const*>(command));
+        execvp(arguments[0], arguments.data());
         _exit(127);
     }
     int status = 0;
@@ -125,16 +131,13 @@ int main(int argc, char* argv[])
     }
     std::printf("%d %.2f %u", int(child), millisecondsSince(start), first);
     if (signIn) {
-        const std::string window = std::to_string(first);
-        const char* focus[] = {"xdotool", "windowfocus", "--sync", window.c_str(), nullptr};
-        const char* type[] = {"xdotool", "type", "--delay", "30", "v", nullptr};
-        const char* enter[] = {"xdotool", "key", "Return", nullptr};
-        if (!run(focus) || !run(type)) {
+        if (!run({"xdotool", "windowfocus", "--sync", std::to_string(first)})
+            || !run({"xdotool", "type", "--delay", "30", "v"})) {
             std::fprintf(stderr, "bench_window_map: xdotool cannot type into the window\n");
             return 2;
         }
         timespec pressed {};
-        if (!run(enter)) {
+        if (!run({"xdotool", "key", "Return"})) {
             std::fprintf(stderr, "bench_window_map: xdotool cannot press Return\n");
             return 2;
         }
