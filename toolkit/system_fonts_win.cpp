@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -24,13 +25,15 @@ bool present(const QFont& font)
     return QFontInfo(font).family().compare(font.family(), Qt::CaseInsensitive) == 0;
 }
 
-// The first sans-serif face GDI really has: Windows' own, else the metric stand-in.
+// The first sans-serif face GDI really has: Windows' own, else the metric stand-in. A family
+// the font database does not list is passed over unmatched: matching it would look through
+// every installed family's styles, tens of milliseconds at start-up.
 QString sansSerifStandIn()
 {
     for (const char* candidate :
         {"Segoe UI", "Tahoma", "Microsoft Sans Serif", "Liberation Sans"}) {
         const QFont font {QString::fromLatin1(candidate)};
-        if (present(font))
+        if (QFontDatabase::hasFamily(font.family()) && present(font))
             return font.family();
     }
     return {};

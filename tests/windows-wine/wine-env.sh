@@ -22,15 +22,23 @@ new_wine_prefix() {
 
 # Gives the prefix $WINEPREFIX the fonts a Windows machine has, where Windows has them: Wine's
 # own files (Debian's fonts-wine: the MS Sans Serif raster strikes, Tahoma, Marlett, ...) in
-# C:\windows\Fonts, listed under the Fonts key, and Windows' default smoothing, ClearType.
+# C:\windows\Fonts, listed under the Fonts key, and Windows' default smoothing, ClearType. Of
+# the raster fonts, a Western Windows has the code page 1252 ones, at 96 and 120 DPI
+# (sserife.fon, sseriff.fon, ...); the variants for other code pages (sserifee.fon for
+# Central Europe, ssee1255.fon for Hebrew, ...) come with those languages. Each is one more
+# set of strikes that programs enumerating a family go through.
 windows_like_fonts() {
   local fonts=/usr/share/wine/fonts
-  [ -f "$fonts/sserife.fon" ] && [ -f "$fonts/tahoma.ttf" ] \
-    || { echo "Wine's own fonts are missing from $fonts (Debian package fonts-wine)" >&2; return 1; }
+  local western=(sserife.fon sseriff.fon coure.fon smalle.fon vgasys.fon vgafix.fon)
+  local file
+  for file in "${western[@]}" tahoma.ttf; do
+    [ -f "$fonts/$file" ] \
+      || { echo "Wine's own fonts are missing from $fonts (Debian package fonts-wine)" >&2; return 1; }
+  done
   local windows_fonts="$WINEPREFIX/drive_c/windows/Fonts"
   mkdir -p "$windows_fonts"
-  cp "$fonts"/* "$windows_fonts/"
-  local reg="$WINEPREFIX/windows-like-fonts.reg" file name
+  cp "$fonts"/*.ttf "${western[@]/#/$fonts/}" "$windows_fonts/"
+  local reg="$WINEPREFIX/windows-like-fonts.reg" name
   {
     printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts]\r\n'
     for file in "$windows_fonts"/*; do
