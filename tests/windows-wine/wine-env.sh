@@ -1,5 +1,5 @@
 # The one place that sets up Wine for the tests of the Windows build; sourced by the scripts
-# and by the CTest emulator (cmake/wine-run.sh).
+# and by the CTest emulator (cmake/wine-run.sh), so plain POSIX sh.
 
 # Points Wine at a prefix, quiet, with no prompts for Mono or Gecko.
 wine_env() {
@@ -29,15 +29,17 @@ new_wine_prefix() {
 # set of strikes that programs enumerating a family go through.
 windows_like_fonts() {
   local fonts=/usr/share/wine/fonts
-  local western=(sserife.fon sseriff.fon coure.fon smalle.fon vgasys.fon vgafix.fon)
-  local file
-  for file in "${western[@]}" tahoma.ttf; do
+  local western="sserife.fon sseriff.fon coure.fon smalle.fon vgasys.fon vgafix.fon"
+  local windows_fonts="$WINEPREFIX/drive_c/windows/Fonts" file
+  mkdir -p "$windows_fonts"
+  for file in $western tahoma.ttf; do
     [ -f "$fonts/$file" ] \
       || { echo "Wine's own fonts are missing from $fonts (Debian package fonts-wine)" >&2; return 1; }
   done
-  local windows_fonts="$WINEPREFIX/drive_c/windows/Fonts"
-  mkdir -p "$windows_fonts"
-  cp "$fonts"/*.ttf "${western[@]/#/$fonts/}" "$windows_fonts/"
+  for file in $western; do
+    cp "$fonts/$file" "$windows_fonts/" || return 1
+  done
+  cp "$fonts"/*.ttf "$windows_fonts/" || return 1
   local reg="$WINEPREFIX/windows-like-fonts.reg" name
   {
     printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts]\r\n'
