@@ -46,12 +46,6 @@ QFont classicFont(qreal pointSize)
 {
     QFont font(kClassicFontFamily);
     font.setPointSizeF(pointSize);
-#ifdef Q_OS_WIN
-    // The forms' texts are all in the font's own code page. Without this, the first use of the
-    // raster font has Qt look through every installed family for fallbacks (measured under Wine:
-    // about a tenth of the start-up).
-    font.setStyleStrategy(QFont::NoFontMerging);
-#endif
     return font;
 }
 
