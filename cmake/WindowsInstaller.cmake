@@ -25,6 +25,21 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 
+# Programs and Features reads NoModify and NoRepair as DWORDs (CPack's template writes them as
+# strings) and shows EstimatedSize, in KiB, which it would otherwise guess. CPack writes these
+# texts into its configuration file unescaped, so quotes, backslashes and ${ are escaped here
+# for that file's reading.
+set(q "\\\"")
+set(key "${q}Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}${q}")
+set(CPACK_NSIS_DEFINES "!include ${q}FileFunc.nsh${q}")
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
+  WriteRegDWORD SHCTX ${key} ${q}NoModify${q} 1
+  WriteRegDWORD SHCTX ${key} ${q}NoRepair${q} 1
+  \\\${GetSize} ${q}$INSTDIR${q} ${q}/S=0K${q} $0 $1 $2
+  WriteRegDWORD SHCTX ${key} ${q}EstimatedSize${q} $0")
+unset(q)
+unset(key)
+
 # makensis builds a 32-bit installer unless its configuration says otherwise, and a Wine
 # without wine32 cannot run that. The configuration is read from NSISCONFDIR, so CPack runs
 # makensis through a wrapper that names a folder holding "Target amd64-unicode".

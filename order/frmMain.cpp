@@ -16,6 +16,8 @@
 #include "ui_frmMain.h"
 
 #include <QCloseEvent>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLayout>
 #include <QLocale>
 #include <QPrintDialog>
@@ -86,11 +88,19 @@ void frmMain::setUpFonts()
     QFont totalFont = toolkit::classicFont(13.5);
     totalFont.setBold(true);
     ui_->LabelHinta->setFont(totalFont);
-    // In the metric stand-in for the window font this caption is a pixel wider than its box;
-    // closing the letters up a fifth of a pixel keeps its colon whole at every scale.
-    QFont closedUp;
-    closedUp.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
-    ui_->LabelMaara->setFont(closedUp);
+    // In the metric stand-in for the window font this caption is a pixel wider than its box,
+    // and so is the classic font's strike at 120 DPI; closing the letters up a fifth of a pixel
+    // keeps its colon whole at every scale. Where the classic font fits, it is drawn as Windows
+    // draws it.
+    QLabel* quantity = ui_->LabelMaara;
+    const QFontMetricsF metrics(quantity->font());
+    if (QFontInfo(quantity->font()).family() != toolkit::kClassicFontFamily
+        || metrics.tightBoundingRect(quantity->text().remove(QLatin1Char('&'))).right()
+            > quantity->width()) {
+        QFont closedUp;
+        closedUp.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
+        quantity->setFont(closedUp);
+    }
 }
 
 void frmMain::setUpControls()

@@ -5,6 +5,7 @@
 #include "toolkit/line_edit_accessibility.h"
 #include "toolkit/password_accessibility.h"
 #include "toolkit/picture_box_accessibility.h"
+#include "toolkit/system_fonts.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -58,6 +59,7 @@ void setUpApplication()
     QApplication::setFont(formFont());
 #endif
     useClassicStyle();
+    keepSystemFontsSansSerif();
 
     maskPasswordsForAssistiveTools();
     installLineEditAccessibility();

@@ -5,6 +5,7 @@
 
 #include "toolkit/application.h"
 #include "toolkit/loaded_windows.h"
+#include "toolkit/system_fonts.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -27,6 +28,8 @@ public:
     void load()
     {
         LoadedWindows::add(this);
+        useSystemMenuFont(this);
+        keepLeftInkInWrappedLabels(this);
         Form_Load();
     }
 

@@ -41,7 +41,7 @@ on_exit() {
 }
 trap on_exit EXIT
 
-for tool in "$cc" "$cxx" apt-get cmake ninja make autoreconf libtoolize sha256sum tar /usr/lib/qt6/libexec/moc; do
+for tool in "$cc" "$cxx" apt-get cmake ninja make autoreconf libtoolize patch sha256sum tar /usr/lib/qt6/libexec/moc; do
   command -v "$tool" >/dev/null || fail "'$tool' is missing: run ./dev windows, which installs the Debian packages"
 done
 
@@ -161,8 +161,13 @@ qt_options=(
   "-DCMAKE_CXX_FLAGS=-ffunction-sections -fdata-sections"
 )
 sodium_options=(--disable-shared --enable-static --with-pic=no "CFLAGS=-O2 -ffunction-sections -fdata-sections")
+# Qt's own fixes for Windows as the program needs it, applied in name order (tools/qt-patches/):
+# raster fonts drawn at the strike GDI gives at every screen resolution, and no Direct3D (not even
+# d3d9.dll) for a program without OpenGL windows.
+qt_patches=("$script_dir"/qt-patches/*.patch)
+[ -f "${qt_patches[0]}" ] || fail "no Qt patches in $script_dir/qt-patches"
 compiler_version=$("$cxx" -dumpfullversion)
-options_hash=$(printf '%s\n' "$compiler_version" "${qt_options[@]}" -- "${sodium_options[@]}" | sha256sum | cut -c1-10)
+options_hash=$( (printf '%s\n' "$compiler_version" "${qt_options[@]}" -- "${sodium_options[@]}" --; cat "${qt_patches[@]}") | sha256sum | cut -c1-10)
 key=qt6-base_${qt_version}_libsodium_${sodium_version}_mingw-${compiler_version}_${options_hash}
 key=${key//[^A-Za-z0-9._+-]/_}
 toolchain=$cache_root/$key
@@ -246,6 +251,11 @@ EOF
 qt_configure() {
   local src=$toolchain/work/qtbase
   unpack_orig qt6-base "$qt_version" "$src"
+  local p
+  for p in "${qt_patches[@]}"; do
+    echo "applying $(basename "$p")"
+    patch -p1 --forward --batch -d "$src" <"$p"
+  done
   rm -rf "$toolchain/work/qt-build"
   cmake -S "$src" -B "$toolchain/work/qt-build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain/mingw-w64-posix.cmake" \
@@ -256,7 +266,7 @@ qt_configure() {
 }
 if ! finished "$toolchain/qt"; then
   rm -rf "$toolchain/qt"
-  run_step "Qt: unpack and configure" "$toolchain/logs/qt-configure.log" qt_configure
+  run_step "Qt: unpack, patch and configure" "$toolchain/logs/qt-configure.log" qt_configure
   run_step "Qt: build (about 1,150 steps)" "$toolchain/logs/qt-build.log" \
     cmake --build "$toolchain/work/qt-build" --parallel "$jobs"
   run_step "Qt: install" "$toolchain/logs/qt-install.log" cmake --install "$toolchain/work/qt-build"

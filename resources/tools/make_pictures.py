@@ -7,6 +7,7 @@
 The pictures:
   vilkotti.xpm        32 x 32 application icon (clouds in a night-blue sky)
   vilkotti-64.xpm     the same design redrawn at 64 x 64
+  vilkotti-{16,24,48,256}.xpm  and at the other sizes of the Windows icon
   imlIcons.xpm        208 x 16 strip of thirteen 16 x 16 toolbar pictures
   vilkotti-fruit.xpm  50 x 50 striped fruit with rays, for the About box
 """
@@ -168,9 +169,10 @@ def icon_rows(size):
     for sx, sy in STARS:
         x, y = int(sx * s), int(sy * s)
         if rows[y][x] in "01234":
-            rows[y][x] = "*"
-            if size >= 64:
-                for ddx, ddy in ((1, 0), (0, 1), (1, 1)):
+            # a star is one pixel up to 32 px, a square of size / 32 pixels from 64 px
+            n = 1 if size < 64 else int(s)
+            for ddy in range(n):
+                for ddx in range(n):
                     if rows[y + ddy][x + ddx] in "01234":
                         rows[y + ddy][x + ddx] = "*"
     return ["".join(r) for r in rows]
@@ -598,12 +600,19 @@ def fruit_rows():
 # --------------------------------------------------------------------------
 
 def write_all(out):
-    """Writes the four pictures into the folder out; returns (file name, colours) pairs."""
+    """Writes the pictures into the folder out; returns (file name, colours) pairs."""
     return [
         ("vilkotti.xpm", write_xpm(os.path.join(out, "vilkotti.xpm"), "vilkotti_xpm",
                                    icon_rows(32), ICON_PALETTE)),
         ("vilkotti-64.xpm", write_xpm(os.path.join(out, "vilkotti-64.xpm"), "vilkotti_64_xpm",
                                       icon_rows(64), ICON_PALETTE)),
+    ] + [
+        # the other sizes a Windows icon carries: title bar, taskbar, Explorer's views
+        (f"vilkotti-{size}.xpm", write_xpm(os.path.join(out, f"vilkotti-{size}.xpm"),
+                                           f"vilkotti_{size}_xpm", icon_rows(size),
+                                           ICON_PALETTE))
+        for size in (16, 24, 48, 256)
+    ] + [
         ("imlIcons.xpm", write_xpm(os.path.join(out, "imlIcons.xpm"), "imlIcons_xpm",
                                    strip_rows(), STRIP_PALETTE)),
         ("vilkotti-fruit.xpm", write_xpm(os.path.join(out, "vilkotti-fruit.xpm"),

@@ -2,13 +2,20 @@
 // prints "<pid> <milliseconds from exec to map> <window id>", then waits for the program and
 // exits with its status. Listening on the root window sees the map at once, with no polling.
 //   bench_window_map <program> [arguments...]
+// With --sign-in, it then signs in as a person would: xdotool focuses that window, types "v"
+// and presses Return, and the line gets "<milliseconds from Return to the next window mapped>
+// <that window's id>" appended.
+//   bench_window_map --sign-in <program> [arguments...]
 #include <xcb/xcb.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -29,12 +36,62 @@ int exitStatus(int status)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Runs a command and waits for it; true when it succeeded.
+bool run(std::vector<std::string> command)
+{
+    std::vector<char*> arguments;
+    arguments.reserve(command.size() + 1);
+    for (std::string& argument : command)
+        arguments.push_back(argument.data());
+    arguments.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        execvp(arguments[0], arguments.data());
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Waits for the next top-level window (not `except`) to be mapped; 0 when the program ended
+// or the display went away first.
+xcb_window_t nextMap(xcb_connection_t* connection, xcb_window_t root, xcb_window_t except,
+    pid_t child, int* childStatus)
+{
+    const int xFd = xcb_get_file_descriptor(connection);
+    for (;;) {
+        pollfd ready {xFd, POLLIN, 0};
+        poll(&ready, 1, 50);
+        xcb_window_t found = 0;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY) {
+                const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+                if (!found && map->event == root && !map->override_redirect
+                    && map->window != except)
+                    found = map->window;
+            }
+            std::free(event);
+        }
+        if (found)
+            return found;
+        if (xcb_connection_has_error(connection))
+            return 0;
+        if (waitpid(child, childStatus, WNOHANG) == child)
+            return 0;
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_window_map <program> [arguments...]\n");
+    const bool signIn = argc > 1 && std::strcmp(argv[1], "--sign-in") == 0;
+    char** command = argv + (signIn ? 2 : 1);
+    if (!command[0]) {
+        std::fprintf(stderr, "usage: bench_window_map [--sign-in] <program> [arguments...]\n");
         return 2;
     }
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
@@ -53,8 +110,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "bench_window_map: cannot watch the root window\n");
         return 2;
     }
-    const int xFd = xcb_get_file_descriptor(connection);
-    fcntl(xFd, F_SETFD, FD_CLOEXEC);
+    fcntl(xcb_get_file_descriptor(connection), F_SETFD, FD_CLOEXEC);
 
     timespec start {};
     clock_gettime(CLOCK_MONOTONIC, &start);
@@ -62,37 +118,42 @@ int main(int argc, char* argv[])
     if (child < 0)
         return 2;
     if (child == 0) {
-        execvp(argv[1], argv + 1);
+        execvp(command[0], command);
         std::perror("bench_window_map: exec");
         _exit(127);
     }
 
-    bool mapped = false;
-    while (!mapped) {
-        pollfd ready {xFd, POLLIN, 0};
-        poll(&ready, 1, 50);
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
-            if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY) {
-                const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
-                if (!mapped && map->event == root && !map->override_redirect) {
-                    std::printf("%d %.2f %u\n", int(child), millisecondsSince(start), map->window);
-                    std::fflush(stdout);
-                    mapped = true;
-                }
-            }
-            std::free(event);
-        }
-        if (xcb_connection_has_error(connection))
-            break;
-        int status = 0;
-        if (!mapped && waitpid(child, &status, WNOHANG) == child) {
-            std::fprintf(stderr, "bench_window_map: the program ended before it showed a window\n");
-            return exitStatus(status);
-        }
+    int status = 0;
+    const xcb_window_t first = nextMap(connection, root, 0, child, &status);
+    if (!first) {
+        std::fprintf(stderr, "bench_window_map: the program ended before it showed a window\n");
+        return exitStatus(status);
     }
+    std::printf("%d %.2f %u", int(child), millisecondsSince(start), first);
+    if (signIn) {
+        if (!run({"xdotool", "windowfocus", "--sync", std::to_string(first)})
+            || !run({"xdotool", "type", "--delay", "30", "v"})) {
+            std::fprintf(stderr, "bench_window_map: xdotool cannot type into the window\n");
+            return 2;
+        }
+        timespec pressed {};
+        if (!run({"xdotool", "key", "Return"})) {
+            std::fprintf(stderr, "bench_window_map: xdotool cannot press Return\n");
+            return 2;
+        }
+        // Return is sent by the time xdotool ends.
+        clock_gettime(CLOCK_MONOTONIC, &pressed);
+        const xcb_window_t next = nextMap(connection, root, first, child, &status);
+        if (!next) {
+            std::fprintf(stderr, "bench_window_map: no window followed the sign-in\n");
+            return 2;
+        }
+        std::printf(" %.2f %u", millisecondsSince(pressed), next);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
     xcb_disconnect(connection);
 
-    int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) { }
     return exitStatus(status);
 }

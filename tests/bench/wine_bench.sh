@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Figures of the Windows build: the size of the stripped vilkotti.exe and of the installer, and
-# the start-up to the sign-in window mapped under Wine against a bare Qt dialog built the same
-# way (bench_floor_dialog.exe), interleaved, timed by the same X client as on Linux.
+# under Wine, in a Windows-like prefix (Windows' fonts, ClearType), against a bare Qt floor of
+# the same kind built the same way (bench_floor_sign_in.exe: a dialog with a password box whose
+# OK checks an Argon2id hash of the shipped limits and opens a bare main window), interleaved:
+# the start-up to the first window mapped, and the time from Return in the sign-in to the next
+# window mapped, both timed by the same X client as on Linux.
 # Usage: wine_bench.sh <windows build folder> <native bench build folder> [runs]
 set -euo pipefail
 build=$(cd "${1:?usage: wine_bench.sh <windows build> <native bench build> [runs]}" && pwd)
@@ -20,43 +23,65 @@ echo "stripped vilkotti.exe: $(mb "$stripped") (goal: at most 15 MB)"
 echo "installer $(basename "$installer"): $(mb "$installer") (goal: at most 8 MB)"
 
 new_wine_prefix "$scratch/prefix" >/dev/null
+windows_like_fonts
 trap 'stop_wine; stop_x_session' EXIT
 wineserver -p # one server for all runs, as on a desktop where Wine is already up
-floor="$build/tests/bench/bench_floor_dialog.exe"
+floor="$build/tests/bench/bench_floor_sign_in.exe"
 cp "$floor" "$scratch/floor.exe"
 
-# Milliseconds from the start of `wine <program>` to its first window mapped.
-start_ms() {
+# One run of `wine <program>`, signed in with v and Return: appends the milliseconds to its
+# first window mapped to $2.start and from Return to the next window mapped to $2.sign-in.
+sign_in_run() {
   local out=$scratch/launch
   : >"$out"
-  "$launcher" wine "$1" >"$out" 2>/dev/null &
+  "$launcher" --sign-in wine "$1" >"$out" 2>"$scratch/launch.err" &
   local launcher_pid=$! i
-  for i in $(seq 800); do
+  for i in $(seq 1200); do
     [ -s "$out" ] && break
     sleep 0.025
   done
-  local pid ms window
-  read -r pid ms window <"$out" || fail "$1 showed no window in 20 s"
+  local pid start_ms window sign_in_ms
+  read -r pid start_ms window sign_in_ms _ <"$out" \
+    || fail "$1 did not show its window and the next one in 30 s: $(cat "$scratch/launch.err")"
   kill "$launcher_pid" 2>/dev/null || true
   wine taskkill /f /im "$(basename "$1")" >/dev/null 2>&1 || true
   wait "$launcher_pid" 2>/dev/null || true
-  echo "$ms"
+  echo "$start_ms" >>"$2.start"
+  echo "$sign_in_ms" >>"$2.sign-in"
 }
 
-: >"$scratch/floor" && : >"$scratch/program"
-start_ms "$scratch/floor.exe" >/dev/null # warm the prefix and the page cache once
+# Warms the prefix and the page cache once: the first program of a new prefix also has Wine
+# map windows of its own.
+warm_up() {
+  local out=$scratch/warm-up i
+  "$launcher" wine "$1" >"$out" 2>/dev/null &
+  local launcher_pid=$!
+  for i in $(seq 1200); do
+    [ -s "$out" ] && break
+    sleep 0.025
+  done
+  kill "$launcher_pid" 2>/dev/null || true
+  wine taskkill /f /im "$(basename "$1")" >/dev/null 2>&1 || true
+  wait "$launcher_pid" 2>/dev/null || true
+}
+warm_up "$scratch/floor.exe"
 for run in $(seq "$runs"); do
   if [ $((run % 2)) -eq 1 ]; then order="floor program"; else order="program floor"; fi
   for which in $order; do
     if [ "$which" = floor ]; then
-      start_ms "$scratch/floor.exe" >>"$scratch/floor"
+      sign_in_run "$scratch/floor.exe" "$scratch/floor"
     else
-      start_ms "$stripped" >>"$scratch/program"
+      sign_in_run "$stripped" "$scratch/program"
     fi
   done
 done
 median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-floor_ms=$(median "$scratch/floor")
-program_ms=$(median "$scratch/program")
-echo "start-up under Wine, first window mapped (median of $runs): floor $floor_ms ms, program $program_ms ms," \
-  "ratio $(awk -v a="$program_ms" -v b="$floor_ms" 'BEGIN { printf "%.2f", a / b }') (goal: at most 1.2)"
+compare_figure() {
+  local floor_ms program_ms
+  floor_ms=$(median "$scratch/floor.$2")
+  program_ms=$(median "$scratch/program.$2")
+  echo "$1 under Wine (median of $runs): floor $floor_ms ms, program $program_ms ms," \
+    "ratio $(awk -v a="$program_ms" -v b="$floor_ms" 'BEGIN { printf "%.2f", a / b }') (goal: at most $3)"
+}
+compare_figure "start-up to the sign-in window mapped" start 1.05
+compare_figure "Return in the sign-in to the next window mapped" sign-in 1.1

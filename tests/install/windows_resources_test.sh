@@ -12,16 +12,23 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-"$xpm2png" --ico "$out/vilkotti.ico" "$resources/vilkotti.xpm" "$resources/vilkotti-64.xpm"
+# The sizes Windows shows: 16 (title bar, small icons), 24, 32 (taskbar, desktop), 48, 64 and
+# 256 (Explorer's large views), each drawn from the pixel art, none scaled by Windows.
+pictures=(vilkotti-16.xpm vilkotti-24.xpm vilkotti.xpm vilkotti-48.xpm vilkotti-64.xpm vilkotti-256.xpm)
+sizes=(16 24 32 48 64 256)
+"$xpm2png" --ico "$out/vilkotti.ico" "${pictures[@]/#/$resources/}"
 cmp -s "$out/vilkotti.ico" "$resources/vilkotti.ico" \
   || fail "resources/vilkotti.ico is stale: make it again with xpm2png --ico"
-index=0
-for picture in vilkotti.xpm vilkotti-64.xpm; do
+[ "$(identify -format '%wx%h ' "$resources/vilkotti.ico")" = "16x16 24x24 32x32 48x48 64x64 256x256 " ] \
+  || fail "vilkotti.ico holds $(identify -format '%wx%h ' "$resources/vilkotti.ico"), not the six sizes"
+for index in "${!pictures[@]}"; do
+  picture=${pictures[$index]}
+  [ "$(identify -format '%wx%h' "$resources/$picture")" = "${sizes[$index]}x${sizes[$index]}" ] \
+    || fail "$picture is not ${sizes[$index]} pixels square"
   differing=$(compare -metric AE "$resources/vilkotti.ico[$index]" "$resources/$picture" null: 2>&1) \
     || fail "icon $index differs from $picture in $differing pixels"
-  index=$((index + 1))
 done
-echo "ok - vilkotti.ico holds the 32 and 64 pixel pictures exactly"
+echo "ok - vilkotti.ico holds the 16, 24, 32, 48, 64 and 256 pixel pictures exactly"
 
 if [ -z "$windres" ]; then
   echo "ok - # SKIP no mingw-w64 windres to compile vilkotti.rc"

@@ -41,6 +41,20 @@ strings -el "$shortcut" | grep -qi 'vilkotti\.exe' || fail "the shortcut does no
 [ "$(reg_value "$uninstall_key" DisplayVersion)" = "1.0.0" ] || fail "uninstall entry: DisplayVersion"
 [ "$(reg_value "$uninstall_key" Publisher)" = "Vilkotti" ] || fail "uninstall entry: Publisher"
 reg_value "$uninstall_key" DisplayIcon | grep -qi 'Vilkotti\\bin\\vilkotti\.exe' || fail "uninstall entry: DisplayIcon"
+# Programs and Features offers neither Change nor Repair only for DWORD values of 1.
+for value in NoModify NoRepair; do
+  wine reg query "$uninstall_key" /v "$value" 2>/dev/null | tr -d '\r' | grep -Eq "^ *$value +REG_DWORD +0x1$" \
+    || fail "uninstall entry: $value is not the DWORD 1: $(wine reg query "$uninstall_key" /v "$value" 2>&1 | tr -d '\r')"
+done
+# EstimatedSize, in KiB, is what the files installed take.
+installed_kib=$(du -sk --apparent-size "$install_dir" | cut -f1)
+estimated=$(wine reg query "$uninstall_key" /v EstimatedSize 2>/dev/null | tr -d '\r' \
+  | sed -n 's/^ *EstimatedSize *REG_DWORD *//p')
+[ -n "$estimated" ] || fail "uninstall entry: no EstimatedSize DWORD"
+estimated=$((estimated))
+[ "$estimated" -ge $((installed_kib * 9 / 10)) ] && [ "$estimated" -le $((installed_kib * 11 / 10 + 64)) ] \
+  || fail "uninstall entry: EstimatedSize $estimated KiB, the files take $installed_kib KiB"
+echo "uninstall entry: NoModify and NoRepair DWORD 1, EstimatedSize $estimated KiB (files: $installed_kib KiB)"
 echo "ok - the silent install puts the program, its shortcut and its uninstall entry in place"
 
 wine "C:\\Program Files\\Vilkotti\\bin\\vilkotti.exe" & app_pid=$!

@@ -18,7 +18,7 @@ build=$source_dir/build/windows
 # keyboard focus, as a desktop does.
 scratch=$(mktemp -d)
 cleanup() {
-  for prefix in "$build/wineprefix" "$build/wineprefix-settings"; do
+  for prefix in "$build"/wineprefix*/; do
     [ -d "$prefix" ] && (wine_env "$prefix"; wineserver -k 2>/dev/null) || true
   done
   [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
@@ -31,15 +31,39 @@ start_xvfb 1280x1024x24
 export VILKOTTI_WINE_DISPLAY=$xvfb_display
 openbox_config='' DISPLAY=$VILKOTTI_WINE_DISPLAY start_window_manager
 
-# Fresh prefixes every run, so that nothing an earlier run left in a registry counts: one for
-# the tests, with a default printer as a Windows machine has; a copy for the tests that write
-# the system settings (HKEY_LOCAL_MACHINE), so they cannot change what the others read.
-TIMEFORMAT='fresh Wine prefix: %Rs'
-time new_wine_prefix "$build/wineprefix"
-(unset DISPLAY; wine "$build/tests/windows-wine/add_test_printer.exe") || { echo "cannot add the test printer" >&2; exit 1; }
-wineserver -w
-rm -rf "$build/wineprefix-settings"
-cp -a "$build/wineprefix" "$build/wineprefix-settings"
+# Fresh prefixes every run, so that nothing an earlier run left in a registry counts. The one
+# for the tests is Windows-like: Windows' fonts and ClearType, and a default printer, as a
+# Windows machine has. A copy for the tests that write the system settings (HKEY_LOCAL_MACHINE),
+# so they cannot change what the others read; copies at 120 and 144 DPI; and, for the tests
+# that must hold without Windows' fonts, prefixes as wineboot leaves them (Linux fonts only,
+# grayscale smoothing) at 96, 120 and 144 DPI.
+TIMEFORMAT='fresh Wine prefixes: %Rs'
+make_prefixes() {
+  new_wine_prefix "$build/wineprefix-bare" || return 1
+  local dpi
+  for dpi in 120 144; do
+    copy_prefix "$build/wineprefix-bare" "$build/wineprefix-bare-${dpi}dpi" && set_wine_dpi "$dpi" || return 1
+  done
+  copy_prefix "$build/wineprefix-bare" "$build/wineprefix" || return 1
+  windows_like_fonts || return 1
+  (unset DISPLAY; wine "$build/tests/windows-wine/add_test_printer.exe") \
+    || { echo "cannot add the test printer" >&2; return 1; }
+  wineserver -w
+  copy_prefix "$build/wineprefix" "$build/wineprefix-settings" || return 1
+  for dpi in 120 144; do
+    copy_prefix "$build/wineprefix" "$build/wineprefix-${dpi}dpi" && set_wine_dpi "$dpi" || return 1
+  done
+}
+# A copy of a prefix whose server has ended; the copy is the current prefix.
+copy_prefix() {
+  wine_env "$1"
+  wineserver -w
+  rm -rf "$2"
+  cp -a "$1" "$2" || return 1
+  wine_env "$2"
+}
+time make_prefixes
+wine_env "$build/wineprefix"
 
 TIMEFORMAT='ctest --preset windows: %Rs'
 time ctest --preset windows --parallel "$(nproc)" </dev/null

@@ -2,7 +2,8 @@
 # The real vilkotti.exe under Wine on a private Xvfb display (openbox as window manager), typed
 # into and clicked with xdotool as a person would: sign-in, pricing, a rejected quantity, the
 # About box and System Information through both registry places, Exit, the countdown reaching
-# zero, and vilkotti-passwd.exe setting a new password. Screenshots go to the artifacts folder.
+# zero, and vilkotti-passwd.exe setting a new password; no Direct3D start on the way to About.
+# Screenshots go to the artifacts folder.
 # Usage: wine_session_test.sh <build folder> <folder for screenshots>
 set -euo pipefail
 build=$1
@@ -79,7 +80,8 @@ sign_in() {
 }
 
 # --- Sign-in: not on the taskbar, no caption buttons but close; wrong first, then right ------
-wine "$program" & app_pid=$!
+# Wine logs every DLL the program loads, to check that no window starts Direct3D (d3d9.dll).
+WINEDEBUG=+loaddll wine "$program" 2>"$scratch/loaddll.log" & app_pid=$!
 login=$(wait_window "Login to Vilkotti sales manager")
 style=$(probe "Login to Vilkotti sales manager")
 echo "sign-in window: $style"
@@ -136,6 +138,14 @@ sleep 0.5
 screenshot "$about" wine-about
 style=$(probe "About Vivevavizadivivi")
 case "$style" in *owner=1*minimizebox=0*maximizebox=0*) ;; *) fail "About styles: $style" ;; esac
+
+# Start-up, sign-in, the order window and About draw without Direct3D, which Qt would start to
+# ask which screen suits the GPU (wined3d on llvmpipe under Wine: 130-145 ms).
+grep -q 'Loaded .*user32\.dll' "$scratch/loaddll.log" || fail "no DLL loads were logged (+loaddll)"
+if grep -i 'd3d9\.dll' "$scratch/loaddll.log"; then
+  fail "d3d9.dll was loaded between start-up and the About box"
+fi
+echo "ok - no d3d9.dll from start-up through sign-in, the order window and About"
 
 xdotool key alt+s # neither registry place is set in a fresh prefix
 dismiss_box "Vilkotti Automation" wine-sysinfo-unavailable

@@ -1,4 +1,5 @@
-// The windows at the screen's device pixel ratio (1, or 2 when run with QT_SCALE_FACTOR=2):
+// The windows at the screen's device pixel ratio (1, 2 when run with QT_SCALE_FACTOR=2, or
+// what the screen's resolution gives on Windows):
 // layout in device-independent pixels, no clipped text, centred labels inked at the top of
 // their boxes, pixel art scaled by whole pixels, and readable colours in a light and a dark
 // palette. Grabs go to artifacts/high-dpi for a look.
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -76,6 +78,7 @@ struct TextBox
     QRectF box;
     QString text;
     int flags = 0;
+    QRectF shows; // across, what the control shows: the box, and an indent's room beside it
 };
 
 TextBox textBox(QWidget* widget)
@@ -93,9 +96,17 @@ TextBox textBox(QWidget* widget)
             if (label->alignment() & Qt::AlignRight)
                 box.setRight(box.right() - inset);
         }
+        const QRect shows = box;
+        // An indent insets the text on the aligned side (and keeps room for ink beside it).
+        if (label->indent() > 0) {
+            if (label->alignment() & Qt::AlignLeft)
+                box.setLeft(box.left() + label->indent());
+            if (label->alignment() & Qt::AlignRight)
+                box.setRight(box.right() - label->indent());
+        }
         const QString text = label->buddy() ? shownText(label->text()) : label->text();
         const int wrap = label->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine;
-        return {QRectF(box), text, int(label->alignment()) | wrap};
+        return {QRectF(box), text, int(label->alignment()) | wrap, QRectF(shows)};
     }
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         if (button->text().isEmpty())
@@ -111,7 +122,8 @@ TextBox textBox(QWidget* widget)
         else if (!qobject_cast<QPushButton*>(button))
             return {};
         const QRect box = button->style()->subElementRect(contents, &option, button);
-        return {QRectF(box), shownText(button->text()), Qt::AlignLeft | Qt::TextSingleLine};
+        return {QRectF(box), shownText(button->text()), Qt::AlignLeft | Qt::TextSingleLine,
+            QRectF(box)};
     }
     return {};
 }
@@ -272,9 +284,10 @@ private:
 void tst_HighDpi::initTestCase()
 {
     testing_support::setUpTestApplication();
+    // Set by QT_SCALE_FACTOR, or on Windows by the screen's resolution (120 DPI is 1.25).
     ratio_ = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
         ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
-        : 1.0;
+        : QGuiApplication::primaryScreen()->devicePixelRatio();
     suffix_ = QStringLiteral("@%1x").arg(ratio_);
 }
 
@@ -292,7 +305,7 @@ void tst_HighDpi::noTextIsClipped()
             const QRectF needed = inkOf(widget->font(), shown, ratio_);
             // Across, the text keeps inside its box; up and down it may cross a frame line
             // but not the control's edge.
-            const QRectF visible(shown.box.left(), 0, shown.box.width(), widget->height());
+            const QRectF visible(shown.shows.left(), 0, shown.shows.width(), widget->height());
             if (!visible.contains(needed)) {
                 clipped << QStringLiteral("%1 \"%2\" is drawn over %3, shows %4")
                                .arg(widget->objectName(), shown.text, rectText(needed),
@@ -349,7 +362,7 @@ void tst_HighDpi::centredLabelsKeepTheirTextAtTheTop()
         const int wrap = label->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine;
         const QRectF atTop = inkOf(label->font(),
             {QRectF(label->contentsRect()), label->text(),
-                int(Qt::AlignHCenter | Qt::AlignTop) | wrap},
+                int(Qt::AlignHCenter | Qt::AlignTop) | wrap, QRectF(label->contentsRect())},
             ratio_);
         if (!near(shown.top(), atTop.top()) || !near(shown.bottom(), atTop.bottom())
             || !near(shown.left(), atTop.left()) || !near(shown.right(), atTop.right())) {
