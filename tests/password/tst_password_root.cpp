@@ -547,15 +547,35 @@ void tst_password_root::copyWithQtConfUsesTheBuiltInPlace()
     QVERIFY(QFile::copy(QStringLiteral(VILKOTTI_PASSWD), command));
     QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), signIn));
 
+    // In a user namespace the machine's root is not one of its users: / and /etc belong to the
+    // overflow user there, so the strict modes rightly refuse the built-in place. The copies
+    // must still aim at it, and "v" stays refused all the same.
+    struct stat top
+    {
+    };
+    const bool machineRootIsOurs = ::stat("/", &top) == 0 && top.st_uid == 0;
+    const QByteArray builtInFile
+        = QFile::encodeName(builtIn_ + QStringLiteral("/vilkotti/vilkotti.conf"));
+
     QProcess run;
     run.start(command, {});
     run.write("Mille 50\n");
     run.closeWriteChannel();
     QVERIFY(run.waitForFinished(20000));
     const QByteArray output = run.readAllStandardOutput() + run.readAllStandardError();
+    QVERIFY(!QFileInfo::exists(place_.folder()));
+    if (!machineRootIsOurs) {
+        QVERIFY2(run.exitCode() == 2 && output.contains(builtInFile), output.constData());
+        for (const char* typed : {"v", "Mille 50"}) {
+            QProcess check;
+            check.start(signIn, {QStringLiteral("--check-as-a-copy"), QString::fromLatin1(typed)});
+            QVERIFY(check.waitForFinished(20000));
+            QCOMPARE(Verdict(check.exitCode()), Verdict::SettingDamaged);
+        }
+        return;
+    }
     QVERIFY2(run.exitCode() == 0, output.constData());
     QVERIFY(QFileInfo::exists(builtIn_ + QStringLiteral("/vilkotti/vilkotti.conf")));
-    QVERIFY(!QFileInfo::exists(place_.folder()));
 
     for (const auto& [typed, verdict] :
         {std::pair {"v", Verdict::Wrong}, std::pair {"Mille 50", Verdict::Correct}}) {
