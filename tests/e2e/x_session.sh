@@ -65,10 +65,10 @@ fail() {
   exit 1
 }
 
-# Waits for a window whose whole title is $1 and prints its id.
+# Waits (for $2 seconds, 20 unless given) for a window whose whole title is $1 and prints its id.
 wait_window() {
   local id
-  id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1) || fail "no window '$1'"
+  id=$(timeout "${2:-20}" xdotool search --sync --onlyvisible --name "^$1\$" | head -n1) || fail "no window '$1'"
   echo "$id"
 }
 

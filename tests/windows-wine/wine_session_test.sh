@@ -83,10 +83,11 @@ open_menu() {
   wait_new_window "$windows_class" "$before"
 }
 
-# Waits for a message box, optionally keeps a screenshot of it, and dismisses it with Enter.
+# Waits for a message box (for $3 seconds, 20 unless given), optionally keeps a screenshot of
+# it, and dismisses it with Enter.
 dismiss_box() {
   local box
-  box=$(wait_window "$1")
+  box=$(wait_window "$1" "${3:-20}")
   [ -z "${2:-}" ] || screenshot "$box" "$2"
   focus_window "$box"
   xdotool key Return
@@ -209,7 +210,8 @@ echo "ok - File > Exit ends the program"
 # --- The countdown reaching zero (shortened), then the program ends ---------------------------
 VILKOTTI_COUNTDOWN_INTERVAL_MS=10 wine "$program" & app_pid=$!
 sign_in v
-dismiss_box "Vilkotti Automation" wine-out-of-stock
+# Every vilkotti left, at 10 ms a tick, takes many seconds when every core is busy.
+dismiss_box "Vilkotti Automation" wine-out-of-stock 120
 expect_exit 0
 echo "ok - the stock runs out, the message is shown and the program ends"
 
