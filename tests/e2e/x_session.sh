@@ -65,10 +65,10 @@ fail() {
   exit 1
 }
 
-# Waits for a window whose whole title is $1 and prints its id.
+# Waits (for $2 seconds, 20 unless given) for a window whose whole title is $1 and prints its id.
 wait_window() {
   local id
-  id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1) || fail "no window '$1'"
+  id=$(timeout "${2:-20}" xdotool search --sync --onlyvisible --name "^$1\$" | head -n1) || fail "no window '$1'"
   echo "$id"
 }
 
@@ -125,6 +125,23 @@ screenshot_until_changed() {
 
 screenshot() {
   import -window "$1" "$artifacts/$2.png" || fail "screenshot $2"
+}
+
+# Waits until window $1 has drawn itself: takes screenshots of it into $scratch/$2.png until one
+# has more than one colour (a window not yet painted is blank) and is the same as the one before
+# (the drawing is done).
+wait_painted() {
+  local i shot=$scratch/$2.png before=$scratch/$2-before.png
+  rm -f "$before"
+  for i in $(seq 100); do
+    import -window "$1" "$shot" || fail "screenshot $2"
+    if [ "$(identify -format %k "$shot")" -gt 1 ]; then
+      [ -f "$before" ] && [ "$(compare -metric AE "$before" "$shot" null: 2>&1)" = 0 ] && return
+      cp "$shot" "$before"
+    fi
+    sleep 0.1
+  done
+  fail "window $1 was never drawn"
 }
 
 # Waits for the program to end and checks its exit status.

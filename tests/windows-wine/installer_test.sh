@@ -59,7 +59,7 @@ echo "ok - the silent install puts the program, its shortcut and its uninstall e
 
 wine "C:\\Program Files\\Vilkotti\\bin\\vilkotti.exe" & app_pid=$!
 login=$(wait_window "Login to Vilkotti sales manager")
-sleep 0.5
+wait_painted "$login" installed-login-drawn
 screenshot "$login" wine-installed-login
 focus_window "$login"
 xdotool key Escape

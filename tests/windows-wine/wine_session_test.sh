@@ -53,21 +53,49 @@ back_to() {
   return 1
 }
 registry() { wine reg "$@" >/dev/null 2>&1; }
+# The program's windows as X sees them: Wine names their class after the executable.
+windows_class='^vilkotti\.exe$'
+# The running processes of this test's Wine prefix named $1 in any case (Wine names them after
+# their executable as started), one id a line.
+wine_processes() {
+  local pid
+  for pid in $(pgrep -ix "$1"); do
+    tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$pid"
+  done
+  return 0
+}
+# Waits until no process named $1 runs in this test's Wine prefix.
+wait_wine_process_ended() {
+  local i
+  for i in $(seq 400); do
+    [ -z "$(wine_processes "$1")" ] && return 0
+    sleep 0.025
+  done
+  fail "$1 did not end"
+}
+# Presses the keys $1 in window $2 and waits until a new window of the program shows: the menu
+# the keys open.
+open_menu() {
+  local before
+  focus_window "$2"
+  before=$(visible_windows "$windows_class")
+  xdotool key "$1"
+  wait_new_window "$windows_class" "$before"
+}
 
-# Waits for a message box, optionally keeps a screenshot of it, and dismisses it with Enter.
+# Waits for a message box (for $3 seconds, 20 unless given), optionally keeps a screenshot of
+# it, and dismisses it with Enter.
 dismiss_box() {
   local box
-  box=$(wait_window "$1")
+  box=$(wait_window "$1" "${3:-20}")
   [ -z "${2:-}" ] || screenshot "$box" "$2"
   focus_window "$box"
   xdotool key Return
-  sleep 0.5
+  wait_gone "$1"
 }
 # File > Exit from the order window; the program must then end by itself.
 exit_by_menu() {
-  focus_window "$main"
-  xdotool key alt+f
-  sleep 0.3
+  open_menu alt+f "$main"
   xdotool key x
   expect_exit 0
 }
@@ -95,7 +123,7 @@ xdotool type --delay 30 "v" # the wrong text is selected, so this replaces it
 xdotool key Return
 main=$(wait_window "Vilkotti sales manager")
 focus_window "$main"
-sleep 0.5
+wait_painted "$main" order-window-drawn
 style=$(probe "Vilkotti sales manager")
 echo "order window: $style"
 case "$style" in *minimizebox=0*maximizebox=0*sizebox=0*) ;; *) fail "order window styles: $style" ;; esac
@@ -113,8 +141,10 @@ changes_from giant-kanta giant-both || fail "ticking Vahattu left the total as i
 screenshot "$main" wine-order-giant-both-extras
 xdotool mousemove --window "$main" 170 223 click 1 mousemove --window "$main" 170 247 click 1
 back_to giant giant-again || fail "clearing both extras did not give the giant's total back"
-xdotool mousemove --window "$main" 100 189 click 1 # back into the size list
-sleep 0.3
+# Back into the size list: the focus leaves Vahattu, whose focus frame goes.
+import -window "$main" "$artifacts/wine-order-extras-cleared.png" || fail "screenshot before the click"
+xdotool mousemove --window "$main" 100 189 click 1
+screenshot_until_changed "$main" wine-order-size-list-focused wine-order-extras-cleared >/dev/null
 xdotool key Up Up Up
 back_to small small-again || fail "choosing a small vilkotti again did not give 100 back"
 echo "ok - sizes by keyboard and extras by mouse reprice the order, and back again"
@@ -129,12 +159,10 @@ back_to small reset || fail "after the rejected quantity the total is not the on
 echo "ok - a rejected quantity shows its message and resets the quantity to 1"
 
 # --- About, and System Information through each registry place -------------------------------
-focus_window "$main"
-xdotool key alt+h
-sleep 0.3
+open_menu alt+h "$main"
 xdotool key a
 about=$(wait_window "About Vivevavizadivivi")
-sleep 0.5
+wait_painted "$about" about-drawn
 screenshot "$about" wine-about
 style=$(probe "About Vivevavizadivivi")
 case "$style" in *owner=1*minimizebox=0*maximizebox=0*) ;; *) fail "About styles: $style" ;; esac
@@ -157,9 +185,11 @@ sysinfo_starts() {
   local window
   window=$(wait_window "$1")
   screenshot "$window" "$2"
+  [ -n "$(wine_processes msinfo32.exe)" ] || fail "no msinfo32.exe process behind '$1'"
   xdotool windowclose "$window" 2>/dev/null || true
   wine taskkill /f /im msinfo32.exe >/dev/null 2>&1 || true
-  sleep 0.5
+  wait_wine_process_ended msinfo32.exe
+  wait_gone "$1"
 }
 registry add 'HKLM\SOFTWARE\Microsoft\Shared Tools\MSINFO' /v PATH /t REG_SZ \
   /d 'C:\windows\system32\msinfo32.exe' /f
@@ -173,15 +203,15 @@ echo "ok - System Information starts from the second registry place"
 
 focus_window "$about"
 xdotool key Return
-sleep 0.5
-xdotool search --onlyvisible --name "^About Vivevavizadivivi\$" >/dev/null && fail "Enter left the About box open"
+wait_gone "About Vivevavizadivivi"
 exit_by_menu
 echo "ok - File > Exit ends the program"
 
 # --- The countdown reaching zero (shortened), then the program ends ---------------------------
 VILKOTTI_COUNTDOWN_INTERVAL_MS=10 wine "$program" & app_pid=$!
 sign_in v
-dismiss_box "Vilkotti Automation" wine-out-of-stock
+# Every vilkotti left, at 10 ms a tick, takes many seconds when every core is busy.
+dismiss_box "Vilkotti Automation" wine-out-of-stock 120
 expect_exit 0
 echo "ok - the stock runs out, the message is shown and the program ends"
 
