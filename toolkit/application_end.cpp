@@ -12,7 +12,7 @@ void endBeforeWaylandTeardown(int status)
 {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return;
-    std::fflush(nullptr);
+    static_cast<void>(std::fflush(nullptr)); // stderr is unbuffered; stdout may hold text
     std::_Exit(status);
 }
 
