@@ -4,6 +4,7 @@
 #include "order/frmMain.h"
 #include "startup/frmLogin.h"
 #include "toolkit/application.h"
+#include "toolkit/application_end.h"
 #include "toolkit/loaded_windows.h"
 
 #include <QApplication>
@@ -38,16 +39,23 @@ int Main(int argc, char* argv[])
         if (signedIn)
             toolkit::LoadedWindows::unload(&login);
     }
-    if (!signedIn)
+    if (!signedIn) {
+        toolkit::endBeforeWaylandTeardown(0);
         return 0; // cancelled: no other window is ever created
+    }
 
-    // The window outlives the event loop, so no nested loop of it is on the stack when it goes.
-    frmMain mainWindow;
-    fMainForm = &mainWindow;
-    mainWindow.load();
-    mainWindow.show();
-    const int status = QApplication::exec();
-    fMainForm = nullptr;
+    int status = 0;
+    {
+        // The window outlives the event loop, so no nested loop of it is on the stack when it
+        // goes.
+        frmMain mainWindow;
+        fMainForm = &mainWindow;
+        mainWindow.load();
+        mainWindow.show();
+        status = QApplication::exec();
+        fMainForm = nullptr;
+    }
+    toolkit::endBeforeWaylandTeardown(status);
     return status;
 }
 

@@ -11,6 +11,11 @@ sway_session_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 fail() {
   echo "FAIL: $*" >&2
+  # The desktop and the program's whole Wayland log at the failure, for the artifacts.
+  if [ -n "${artifacts:-}" ] && [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    grim "$artifacts/failure.png" 2>/dev/null || true
+    [ -n "${program_log:-}" ] && cp "$program_log" "$artifacts/failure-wayland.log" 2>/dev/null
+  fi
   # What the program said besides its Wayland requests (program_log, when a test keeps one).
   if [ -n "${program_log:-}" ] && [ -s "$program_log" ]; then
     echo "--- the program's messages:" >&2
@@ -90,9 +95,10 @@ windows() {
   swaymsg -t get_tree | python3 "$sway_session_dir/sway_tree.py"
 }
 
-# Prints the line of the window whose whole title is $1.
+# Prints the line of the window whose whole title is $1; fails when there is none (so that it
+# can be waited for).
 window_line() {
-  windows | awk -F'\t' -v title="$1" '$1 == title' | head -n1
+  windows | awk -F'\t' -v title="$1" '$1 == title { print; found = 1; exit } END { exit !found }'
 }
 
 # Waits for the window whose whole title is $1 to have the keyboard focus; prints its line.
