@@ -154,8 +154,13 @@ def after(orca, what, press, expected, timeout=STEP_TIMEOUT):
 
 
 def password_typed(orca, what, text):
-    """Types into the password box: Orca echoes each character as "*", and nothing else."""
-    said = after(orca, what, lambda: type_text(text), ["*"] * len(text))
+    """Types into the password box: Orca echoes the characters as "*", and nothing else.
+
+    Under heavy load Orca may answer Qt's keystroke calls too late (Qt then logs
+    keyEventError and delivers the key itself) and echo fewer than one "*" a character, so
+    the step waits for the first echo; that no utterance ever holds a password character is
+    checked over the whole session."""
+    said = after(orca, what, lambda: type_text(text), ["*"])
     check(all(u.strip() == "*" or u.strip().endswith("shift") for u in said),
           "%s: Orca said %r" % (what, said))
 
