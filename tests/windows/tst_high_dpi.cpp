@@ -4,6 +4,7 @@
 // their boxes, pixel art scaled by whole pixels, and readable colours in a light and a dark
 // palette. Grabs go to artifacts/high-dpi for a look.
 #include "about/frmAbout.h"
+#include "loaded_forms.h"
 #include "order/frmMain.h"
 #include "startup/frmLogin.h"
 #include "toolkit/image_list.h"
@@ -31,20 +32,7 @@
 
 namespace {
 
-struct Windows
-{
-    std::unique_ptr<frmLogin> login = std::make_unique<frmLogin>();
-    std::unique_ptr<frmMain> main = std::make_unique<frmMain>();
-    std::unique_ptr<frmAbout> about = std::make_unique<frmAbout>(nullptr);
-
-    Windows()
-    {
-        login->load();
-        main->load();
-        about->load();
-    }
-    QList<QWidget*> all() const { return {login.get(), main.get(), about.get()}; }
-};
+using Windows = testing_support::LoadedForms;
 
 bool showAll(const Windows& windows)
 {

@@ -4,6 +4,7 @@
 // message boxes and menus use the system's own sans-serif fonts. Run once per prefix: at 96,
 // 120 and 144 DPI with Windows' fonts, and without them.
 #include "about/frmAbout.h"
+#include "loaded_forms.h"
 #include "order/frmMain.h"
 #include "startup/frmLogin.h"
 #include "window_test_support.h"
@@ -28,20 +29,7 @@
 
 namespace {
 
-struct Windows
-{
-    std::unique_ptr<frmLogin> login = std::make_unique<frmLogin>();
-    std::unique_ptr<frmMain> main = std::make_unique<frmMain>();
-    std::unique_ptr<frmAbout> about = std::make_unique<frmAbout>(nullptr);
-
-    Windows()
-    {
-        login->load();
-        main->load();
-        about->load();
-    }
-    QList<QWidget*> all() const { return {login.get(), main.get(), about.get()}; }
-};
+using Windows = testing_support::LoadedForms;
 
 struct Caption
 {
