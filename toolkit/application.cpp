@@ -8,6 +8,7 @@
 #include "toolkit/system_fonts.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
@@ -19,6 +20,18 @@ static QPixmap xpmPicture(const QString& path)
     QImageReader reader(path, "xpm");
     reader.setAutoDetectImageFormat(false);
     return QPixmap::fromImage(reader.read());
+}
+
+// Substitutes are named only for a face the system lacks: Qt reads a font that has substitutes
+// together with its fallback faces, which on Windows means looking through every installed
+// family, tens of milliseconds before the sign-in shows. Without them it looks for a fallback
+// only once a character is missing from the face.
+static void substituteWhereMissing(const QString& family, const QStringList& substitutes)
+{
+    // The installed families themselves: hasFamily() would take the desktop's own stand-in
+    // (fontconfig's) for the face.
+    if (!QFontDatabase::families().contains(family, Qt::CaseInsensitive))
+        QFont::insertSubstitutions(family, substitutes);
 }
 
 // Where Qt's Wayland platform draws the title bars itself, it draws the program's (the plugin in
@@ -49,9 +62,9 @@ void setUpApplication()
 
     // The windows ask for the classic desktop fonts; where they are missing, the metric
     // compatible Liberation fonts keep the captions inside their boxes.
-    QFont::insertSubstitutions(kClassicFontFamily,
+    substituteWhereMissing(kClassicFontFamily,
         {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    substituteWhereMissing(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
 #ifndef Q_OS_WIN
     // Menus, message boxes and the printer dialog are windows of their own and do not inherit
     // a form's font: give them the forms' font rather than the desktop's (DejaVu Sans on a bare

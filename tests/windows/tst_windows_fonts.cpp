@@ -2,11 +2,13 @@
 // classic raster font is pixel for pixel what GDI's own TextOut draws of the same face at the
 // screen's height for its size (gdi_text.exe), every letter of every caption leaves ink, and
 // message boxes and menus use the system's own sans-serif fonts. Run once per prefix: at 96,
-// 120 and 144 DPI with Windows' fonts, and without them.
+// 120 and 144 DPI with Windows' fonts, and without them. Text boxes fall back to other faces
+// for characters the classic one lacks.
 #include "about/frmAbout.h"
 #include "loaded_forms.h"
 #include "order/frmMain.h"
 #include "startup/frmLogin.h"
+#include "toolkit/application.h"
 #include "window_test_support.h"
 
 #include <windows.h>
@@ -17,6 +19,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
@@ -167,6 +170,7 @@ private slots:
     void captionsAreDrawnAsGdiDrawsThem();
     void everyLetterHasInk();
     void messageBoxesAndMenusUseTheSystemFonts();
+    void textBoxesFallBackForCharactersTheFaceLacks();
 
 private:
     std::unique_ptr<Windows> windows_;
@@ -273,6 +277,33 @@ void tst_WindowsFonts::messageBoxesAndMenusUseTheSystemFonts()
     QVERIFY(menuBar);
     QCOMPARE(QFontInfo(menuBar->font()).family(), expected(menuFace));
     QCOMPARE(QFontInfo(QApplication::font("QMenu")).family(), expected(menuFace));
+}
+
+// A face that Windows has is read alone: Qt reads a font that has substitutes together with its
+// fallback faces, going through every installed family before the first window shows. Its text
+// boxes still fall back, once a character is missing: a name in Cyrillic or Polish, the
+// password mask, is drawn in another face, not as the face's missing-character mark.
+void tst_WindowsFonts::textBoxesFallBackForCharactersTheFaceLacks()
+{
+    const QString classic = toolkit::kClassicFontFamily;
+    QCOMPARE(QFont::substitutes(classic).isEmpty(), realisedFace(classic) == classic);
+
+    const QList<QChar> lacking = {QChar(0x0416), QChar(0x0141), QChar(0x25CF)}; // Ж Ł ●
+    int boxes = 0;
+    for (QWidget* window : windows_->all()) {
+        for (const QLineEdit* box : window->findChildren<QLineEdit*>()) {
+            ++boxes;
+            const QImage missing = inkOf(drawnByQt(box->font(), QString(QChar(0xE000))));
+            for (const QChar character : lacking) {
+                const QImage drawn = inkOf(drawnByQt(box->font(), QString(character)));
+                QVERIFY2(!drawn.isNull() && drawn != missing,
+                    qPrintable(QStringLiteral("U+%1 in %2 (%3)")
+                                   .arg(character.unicode(), 4, 16, QLatin1Char('0'))
+                                   .arg(box->objectName(), QFontInfo(box->font()).family())));
+            }
+        }
+    }
+    QVERIFY(boxes >= 3);
 }
 
 QTEST_MAIN(tst_WindowsFonts)
