@@ -6,9 +6,9 @@
 #include "toolkit/application.h"
 #include "toolkit/application_end.h"
 #include "toolkit/loaded_windows.h"
+#include "toolkit/taskbar_owner.h"
 
 #include <QApplication>
-#include <QScreen>
 
 namespace Module1 {
 namespace {
@@ -23,16 +23,10 @@ int Main(int argc, char* argv[])
 
     bool signedIn = false;
     {
-#ifdef Q_OS_WIN
-        // Windows gives an unowned dialog a taskbar button. An owner that is never shown
-        // keeps the sign-in off the taskbar; covering the screen, it still centres it there.
-        QWidget hiddenOwner;
-        hiddenOwner.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
-        hiddenOwner.winId(); // a native window, so that the dialog's is owned by it
-        frmLogin login(&hiddenOwner);
-#else
+        // The sign-in is not the program's window yet: it stays off the taskbar.
+        toolkit::TaskbarOwner owner;
         frmLogin login;
-#endif
+        owner.own(&login);
         login.load();
         login.exec(); // returns once the dialog is accepted or rejected
         signedIn = login.OK;

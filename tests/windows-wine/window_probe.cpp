@@ -1,5 +1,6 @@
 // Reports how Windows sees a top-level window, for the tests under Wine: whether it has an
-// owner, its taskbar and caption-button styles, and whether it is visible. X tools see only
+// owner, its taskbar and caption-button styles, whether it is visible, and whether it is
+// centred on the main screen's work area (give or take a frame). X tools see only
 // Wine's frame, which the window manager decorates as it likes.
 //   window_probe <exact window title> [seconds to wait, default 20]
 // Prints one line of key=value pairs; exits 1 when no such window appears in time.
@@ -44,11 +45,20 @@ int main(int argc, char* argv[])
     const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
     const LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
     const HWND owner = GetWindow(window, GW_OWNER);
+    RECT frame {}, workArea {};
+    GetWindowRect(window, &frame);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
+    const long across = (frame.left + frame.right) / 2 - (workArea.left + workArea.right) / 2;
+    const long down = (frame.top + frame.bottom) / 2 - (workArea.top + workArea.bottom) / 2;
+    // Toolkits centre the client area and guess the frame: Qt allows 10 px across and 40 down.
+    const bool centred = std::labs(across) <= 16 && std::labs(down) <= 48;
     std::printf("owner=%d appwindow=%d toolwindow=%d minimizebox=%d maximizebox=%d sizebox=%d "
-                "sysmenu=%d visible=%d\n",
+                "sysmenu=%d visible=%d centred=%d frame=%ld,%ld,%ld,%ld workarea=%ld,%ld,%ld,%ld\n",
         owner != nullptr ? 1 : 0, (exStyle & WS_EX_APPWINDOW) ? 1 : 0,
         (exStyle & WS_EX_TOOLWINDOW) ? 1 : 0, (style & WS_MINIMIZEBOX) ? 1 : 0,
         (style & WS_MAXIMIZEBOX) ? 1 : 0, (style & WS_THICKFRAME) ? 1 : 0,
-        (style & WS_SYSMENU) ? 1 : 0, IsWindowVisible(window) ? 1 : 0);
+        (style & WS_SYSMENU) ? 1 : 0, IsWindowVisible(window) ? 1 : 0, centred ? 1 : 0, frame.left,
+        frame.top, frame.right, frame.bottom, workArea.left, workArea.top, workArea.right,
+        workArea.bottom);
     return 0;
 }

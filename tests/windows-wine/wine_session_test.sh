@@ -107,13 +107,14 @@ sign_in() {
   xdotool key Return
 }
 
-# --- Sign-in: not on the taskbar, no caption buttons but close; wrong first, then right ------
+# --- Sign-in: centred, not on the taskbar, no caption buttons but close; wrong, then right --
 # Wine logs every DLL the program loads, to check that no window starts Direct3D (d3d9.dll).
 WINEDEBUG=+loaddll wine "$program" 2>"$scratch/loaddll.log" & app_pid=$!
 login=$(wait_window "Login to Vilkotti sales manager")
 style=$(probe "Login to Vilkotti sales manager")
 echo "sign-in window: $style"
 case "$style" in *owner=1*) ;; *) fail "the sign-in dialog has no owner, so it gets a taskbar button" ;; esac
+case "$style" in *centred=1*) ;; *) fail "the sign-in dialog is not centred on the screen" ;; esac
 case "$style" in *appwindow=0*minimizebox=0*maximizebox=0*sizebox=0*) ;; *) fail "sign-in styles: $style" ;; esac
 screenshot "$login" wine-login
 sign_in wrong

@@ -1,0 +1,28 @@
+// An owner that is never shown, for a window that must stay off the taskbar: Windows gives
+// every unowned top-level window a taskbar button of its own. Elsewhere it does nothing.
+#pragma once
+
+class QWidget;
+class QWindow;
+
+namespace toolkit {
+
+class TaskbarOwner
+{
+public:
+    TaskbarOwner();
+    ~TaskbarOwner();
+    TaskbarOwner(const TaskbarOwner&) = delete;
+    TaskbarOwner& operator=(const TaskbarOwner&) = delete;
+
+    // Makes this the owner of `window`, a top-level widget not yet shown. The owner covers the
+    // work area of the main screen, so a dialog is centred there as over any owner. It must
+    // outlive the window: Windows destroys owned windows with their owner.
+    void own(QWidget* window);
+
+private:
+    void* native_ = nullptr; // the owner's HWND, on Windows
+    QWindow* window_ = nullptr; // the toolkit's view of it
+};
+
+} // namespace toolkit
