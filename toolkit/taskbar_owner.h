@@ -2,8 +2,9 @@
 // every unowned top-level window a taskbar button of its own. Elsewhere it does nothing.
 #pragma once
 
+#include <memory>
+
 class QWidget;
-class QWindow;
 
 namespace toolkit {
 
@@ -21,8 +22,8 @@ public:
     void own(QWidget* window);
 
 private:
-    void* native_ = nullptr; // the owner's HWND, on Windows
-    QWindow* window_ = nullptr; // the toolkit's view of it
+    struct Native; // the hidden window, on Windows
+    std::unique_ptr<Native> native_;
 };
 
 } // namespace toolkit

@@ -3,6 +3,10 @@
 
 namespace toolkit {
 
+struct TaskbarOwner::Native
+{
+};
+
 TaskbarOwner::TaskbarOwner() = default;
 TaskbarOwner::~TaskbarOwner() = default;
 

@@ -9,6 +9,25 @@
 
 namespace toolkit {
 
+struct TaskbarOwner::Native
+{
+    HWND window = nullptr;
+    std::unique_ptr<QWindow> view; // the toolkit's view of it, a foreign window
+
+    Native(const Native&) = delete;
+    Native& operator=(const Native&) = delete;
+    explicit Native(HWND owner)
+        : window(owner)
+        , view(QWindow::fromWinId(WId(owner)))
+    {
+    }
+    ~Native()
+    {
+        view.reset();
+        DestroyWindow(window);
+    }
+};
+
 TaskbarOwner::TaskbarOwner()
 {
     RECT workArea {};
@@ -16,25 +35,18 @@ TaskbarOwner::TaskbarOwner()
     HWND owner = CreateWindowExW(0, L"Static", nullptr, WS_POPUP, int(workArea.left),
         int(workArea.top), int(workArea.right - workArea.left), int(workArea.bottom - workArea.top),
         nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (!owner)
-        return;
-    native_ = owner;
-    window_ = QWindow::fromWinId(WId(owner));
+    if (owner)
+        native_ = std::make_unique<Native>(owner);
 }
 
-TaskbarOwner::~TaskbarOwner()
-{
-    delete window_;
-    if (native_)
-        DestroyWindow(static_cast<HWND>(native_));
-}
+TaskbarOwner::~TaskbarOwner() = default;
 
 void TaskbarOwner::own(QWidget* window)
 {
-    if (!window_)
+    if (!native_)
         return;
     window->winId(); // its native window, to be given the owner before it is shown
-    window->windowHandle()->setTransientParent(window_);
+    window->windowHandle()->setTransientParent(native_->view.get());
 }
 
 } // namespace toolkit
