@@ -3,7 +3,7 @@
 // centred on the main screen's work area (give or take a frame). X tools see only
 // Wine's frame, which the window manager decorates as it likes.
 //   window_probe <exact window title> [seconds to wait, default 20]
-// Prints one line of key=value pairs; exits 1 when no such window appears in time.
+// Prints one line of key=value pairs; exits 1 when no such window is shown in time.
 #include <windows.h>
 
 #include <cstdio>
@@ -34,7 +34,10 @@ int main(int argc, char* argv[])
 
     HWND window = nullptr;
     for (int waited = 0; waited < seconds * 10 && !window; ++waited) {
+        // Shown, not only created: a window gets its owner as it is first shown.
         window = FindWindowW(nullptr, title.c_str());
+        if (window && !IsWindowVisible(window))
+            window = nullptr;
         if (!window)
             Sleep(100);
     }
@@ -50,8 +53,12 @@ int main(int argc, char* argv[])
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
     const long across = (frame.left + frame.right) / 2 - (workArea.left + workArea.right) / 2;
     const long down = (frame.top + frame.bottom) / 2 - (workArea.top + workArea.bottom) / 2;
-    // Toolkits centre the client area and guess the frame: Qt allows 10 px across and 40 down.
-    const bool centred = std::labs(across) <= 16 && std::labs(down) <= 48;
+    // Toolkits centre the client area and guess the frame: Qt allows 10 px across and 40 down,
+    // at 96 DPI.
+    HDC screen = GetDC(nullptr);
+    const long dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    const bool centred = std::labs(across) <= 16 * dpi / 96 && std::labs(down) <= 48 * dpi / 96;
     std::printf("owner=%d appwindow=%d toolwindow=%d minimizebox=%d maximizebox=%d sizebox=%d "
                 "sysmenu=%d visible=%d centred=%d frame=%ld,%ld,%ld,%ld workarea=%ld,%ld,%ld,%ld\n",
         owner != nullptr ? 1 : 0, (exStyle & WS_EX_APPWINDOW) ? 1 : 0,
