@@ -16,6 +16,6 @@ start_accessibility_bus() {
 
 stop_accessibility_bus() {
   [ -n "${a11y_pid:-}" ] && kill "$a11y_pid" 2>/dev/null
-  [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
+  [ -z "${DBUS_SESSION_BUS_PID:-}" ] || kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
   stop_x_session
 }

@@ -27,8 +27,8 @@ done
 
 scratch=$(mktemp -d)
 stop() {
-  [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
-  [ -n "${weston_pid:-}" ] && kill "$weston_pid" 2>/dev/null
+  [ -z "${app_pid:-}" ] || kill "$app_pid" 2>/dev/null || true
+  [ -z "${weston_pid:-}" ] || kill "$weston_pid" 2>/dev/null || true
   wait 2>/dev/null
   rm -rf "$scratch"
 }

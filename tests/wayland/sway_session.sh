@@ -83,9 +83,9 @@ start_sway_session() {
 }
 
 stop_sway_session() {
-  [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
-  [ -n "${keyboard_pid:-}" ] && kill "$keyboard_pid" 2>/dev/null
-  [ -n "${sway_pid:-}" ] && kill "$sway_pid" 2>/dev/null
+  [ -z "${app_pid:-}" ] || kill "$app_pid" 2>/dev/null || true
+  [ -z "${keyboard_pid:-}" ] || kill "$keyboard_pid" 2>/dev/null || true
+  [ -z "${sway_pid:-}" ] || kill "$sway_pid" 2>/dev/null || true
   wait 2>/dev/null
   rm -rf "$scratch" "$sway_dir"
 }

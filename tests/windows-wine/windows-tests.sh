@@ -21,8 +21,8 @@ cleanup() {
   for prefix in "$build"/wineprefix*/; do
     [ -d "$prefix" ] && (wine_env "$prefix"; wineserver -k 2>/dev/null) || true
   done
-  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+  [ -z "${wm_pid:-}" ] || kill "$wm_pid" 2>/dev/null || true
+  [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$scratch"
 }
