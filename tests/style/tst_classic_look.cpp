@@ -70,14 +70,8 @@ int firstLineRow(const QImage& image, int left, int right, QRgb background)
 // The bounding box of what differs from the background in a part of the image.
 QRect inkBounds(const QImage& image, const QRect& part, QRgb background)
 {
-    QRect bounds;
-    for (int y = part.top(); y <= part.bottom(); ++y) {
-        for (int x = part.left(); x <= part.right(); ++x) {
-            if (differs(image.pixel(x, y), background))
-                bounds |= QRect(x, y, 1, 1);
-        }
-    }
-    return bounds;
+    return testing_support::inkBounds(
+        image, part, [background](QRgb pixel) { return differs(pixel, background); });
 }
 
 } // namespace

@@ -143,21 +143,11 @@ bool showsPictureSharp(const QImage& grab, const QImage& picture, int ratio, QRe
 // that `isInk` picks; a null rectangle when there is none.
 template<typename IsInk> QRectF inkBounds(const QImage& image, qreal ratio, IsInk isInk)
 {
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (!isInk(line[x]))
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    if (right < 0)
+    const QRect ink = testing_support::inkBounds(image, image.rect(), isInk);
+    if (ink.isNull())
         return {};
-    return {QPointF(left / ratio, top / ratio), QPointF((right + 1) / ratio, (bottom + 1) / ratio)};
+    return {QPointF(ink.left() / ratio, ink.top() / ratio),
+        QPointF((ink.right() + 1) / ratio, (ink.bottom() + 1) / ratio)};
 }
 
 // Where the text's ink lands when it is drawn in its box, laid out as the control does, with

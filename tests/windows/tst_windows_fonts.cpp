@@ -89,21 +89,11 @@ QImage drawnByQt(const QFont& font, const QString& text)
 // The part of `image` that holds its ink (anything not white), or a null image.
 QImage inkOf(const QImage& image)
 {
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if ((image.pixel(x, y) & 0xffffff) == 0xffffff)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    if (right < 0)
+    const QRect ink = testing_support::inkBounds(
+        image, image.rect(), [](QRgb pixel) { return (pixel & 0xffffff) != 0xffffff; });
+    if (ink.isNull())
         return {};
-    return image.copy(QRect(QPoint(left, top), QPoint(right, bottom)))
-        .convertToFormat(QImage::Format_RGB32);
+    return image.copy(ink).convertToFormat(QImage::Format_RGB32);
 }
 
 // The height GDI is asked for a font of this size on this screen, as a Windows form asks it.

@@ -1,17 +1,20 @@
 // Helpers shared by the window tests: answering real modal boxes, recording messages,
-// and a clean application set-up per test program.
+// a clean application set-up per test program, and where a drawing has its ink.
 #pragma once
 
 #include "toolkit/message_box.h"
 
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 
 class QMessageBox;
@@ -69,6 +72,27 @@ template<typename T> T* control(const QWidget* window, const char* name)
     if (!found)
         qFatal("no control %s", name);
     return found;
+}
+
+// The smallest rectangle, in the image's pixels, that holds every pixel of `part` that `isInk`
+// picks (given the pixel's QRgb); a null rectangle when there is none.
+template<typename IsInk> QRect inkBounds(const QImage& image, const QRect& part, IsInk isInk)
+{
+    int left = part.right() + 1, top = part.bottom() + 1, right = part.left() - 1,
+        bottom = part.top() - 1;
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        for (int x = part.left(); x <= part.right(); ++x) {
+            if (!isInk(image.pixel(x, y)))
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < left)
+        return {};
+    return {QPoint(left, top), QPoint(right, bottom)};
 }
 
 // Shows a loaded window and waits until it is the active one, as it is for a user.
