@@ -26,11 +26,12 @@ static QPixmap xpmPicture(const QString& path)
 // together with its fallback faces, which on Windows means looking through every installed
 // family, tens of milliseconds before the sign-in shows. Without them it looks for a fallback
 // only once a character is missing from the face.
-static void substituteWhereMissing(const QString& family, const QStringList& substitutes)
+// `installed` is QFontDatabase::families(), the installed families themselves: hasFamily()
+// would take the desktop's own stand-in (fontconfig's) for the face.
+static void substituteWhereMissing(
+    const QStringList& installed, const QString& family, const QStringList& substitutes)
 {
-    // The installed families themselves: hasFamily() would take the desktop's own stand-in
-    // (fontconfig's) for the face.
-    if (!QFontDatabase::families().contains(family, Qt::CaseInsensitive))
+    if (!installed.contains(family, Qt::CaseInsensitive))
         QFont::insertSubstitutions(family, substitutes);
 }
 
@@ -62,9 +63,10 @@ void setUpApplication()
 
     // The windows ask for the classic desktop fonts; where they are missing, the metric
     // compatible Liberation fonts keep the captions inside their boxes.
-    substituteWhereMissing(kClassicFontFamily,
+    const QStringList installed = QFontDatabase::families();
+    substituteWhereMissing(installed, kClassicFontFamily,
         {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
-    substituteWhereMissing(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
+    substituteWhereMissing(installed, QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
 #ifndef Q_OS_WIN
     // Menus, message boxes and the printer dialog are windows of their own and do not inherit
     // a form's font: give them the forms' font rather than the desktop's (DejaVu Sans on a bare
