@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sodium.h>
@@ -422,7 +423,19 @@ void tst_password_root::commandAsRoot()
                 || setresuid(kNobody, kNobody, kNobody) != 0))
             _exit(90);
     });
-    run.start(QStringLiteral(VILKOTTI_PASSWD_FOR_TESTS), {});
+    // nobody must be able to reach the command: the build may lie in a folder that only its
+    // owner can enter (a checkout made in mktemp -d), so nobody runs a copy from a plain folder.
+    QString command = QStringLiteral(VILKOTTI_PASSWD_FOR_TESTS);
+    QTemporaryDir runnable;
+    if (asNobody) {
+        QVERIFY(runnable.isValid());
+        QVERIFY(::chmod(QFile::encodeName(runnable.path()).constData(), 0755) == 0);
+        command = runnable.filePath(QStringLiteral("vilkotti-passwd-for-tests"));
+        QVERIFY(QFile::copy(QStringLiteral(VILKOTTI_PASSWD_FOR_TESTS), command));
+        run.setWorkingDirectory(runnable.path());
+    }
+    run.start(command, {});
+    QVERIFY2(run.waitForStarted(20000), qPrintable(run.errorString()));
     run.write("Mille 50\n");
     run.closeWriteChannel();
     const bool finished = run.waitForFinished(20000);
