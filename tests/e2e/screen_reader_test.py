@@ -259,8 +259,9 @@ def about_box(orca):
                  "artificial unintelligence", "Warning:"]:
         check(part in opened, "the About box opens as %r, without %r" % (opened, part))
     print("ok - the About box is read with its version: %r" % opened)
+    # A loaded Orca may name the window coming back or go straight to the focused box.
     after(orca, "Enter closes it, the focus back in the quantity", lambda: keys("Return"),
-          ["Vilkotti sales manager frame.", "Kappalemäärä: text.", "1", "Yhteishinta: 450."])
+          ["Kappalemäärä: text.", "1", "Yhteishinta: 450."])
 
 
 def first_session(orca):
