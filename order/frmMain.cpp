@@ -164,8 +164,13 @@ void frmMain::connectHandlers()
     connect(ui_->mnuFileExit, &QAction::triggered, this, &frmMain::mnuFileExit_Click);
     connect(ui_->mnuHelpAbout, &QAction::triggered, this, &frmMain::mnuHelpAbout_Click);
     connect(ui_->ComboTyyppi, &QComboBox::currentIndexChanged, this, &frmMain::ComboTyyppi_click);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+    connect(ui_->CheckLisa1, &QCheckBox::checkStateChanged, this, &frmMain::CheckLisa1_Click);
+    connect(ui_->CheckLisa2, &QCheckBox::checkStateChanged, this, &frmMain::CheckLisa2_Click);
+#else // Qt 6.4-6.6 have no checkStateChanged: drop this branch with Qt 6.6.
     connect(ui_->CheckLisa1, &QCheckBox::stateChanged, this, &frmMain::CheckLisa1_Click);
     connect(ui_->CheckLisa2, &QCheckBox::stateChanged, this, &frmMain::CheckLisa2_Click);
+#endif
     connect(ui_->TextMaara, &QLineEdit::textChanged, this, &frmMain::TextMaara_Change);
 }
 

@@ -19,7 +19,9 @@ class StatusPanels final : public QObject
 
 public:
     using Clock = std::function<QDateTime()>;
-    explicit StatusPanels(QStatusBar* bar, Clock clock = &QDateTime::currentDateTime);
+    // A lambda, as Qt 6.8 overloads currentDateTime (with a time zone).
+    explicit StatusPanels(
+        QStatusBar* bar, Clock clock = [] { return QDateTime::currentDateTime(); });
 
     void start();
     void stop();
