@@ -3,7 +3,7 @@
 // ends of it, and always offers minimise and maximise).
 #pragma once
 
-#include "toolkit/wayland/qt_decoration_interface.h"
+#include "toolkit/wayland/decoration_interface.h"
 #include "toolkit/wayland/title_bar.h"
 
 #include <optional>

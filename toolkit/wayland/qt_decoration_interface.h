@@ -1,8 +1,8 @@
 // The interface through which Qt's Wayland platform asks a plugin for window decorations, as
 // Qt 6.4 declares it (QtWaylandClient's QWaylandAbstractDecoration and QWaylandDecorationPlugin,
-// implemented in libQt6WaylandClient). Debian ships no headers for it, so the declarations the
-// plugin needs are repeated here, in the same order; the build accepts only Qt 6.4, the version
-// they were taken from.
+// implemented in libQt6WaylandClient). Debian 12 ships no headers for it, so the declarations the
+// plugin needs are repeated here, in the same order; the build takes them only on Qt 6.4, the
+// version they were taken from (a newer Qt builds against its own private headers).
 #pragma once
 
 #include <QEventPoint>
