@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The code checks behind `./dev check`: clang-format in check mode over every C++ file,
-# clang-tidy 14 (the committed .clang-tidy) over the program's own code, natively and, when the
+# clang-tidy (the committed .clang-tidy) over the program's own code, natively and, when the
 # Windows build is configured, its Windows-only files with the mingw-w64 compile commands, and
 # the written rules of the README's Contributing section. Each finding is one line that starts
 # with file:line and ends with the rule in brackets; the exit status is 1 when there is any.
@@ -33,7 +33,7 @@ EOF
 
 check_format() {
   # clang-format names file:line:col and ends with [-Wclang-format-violations].
-  cpp_files | xargs -r -P "$jobs" -n 8 clang-format-14 --dry-run --Werror 2>&1 \
+  cpp_files | xargs -r -P "$jobs" -n 8 clang-format --dry-run --Werror 2>&1 \
     | grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error):' >>"$findings"
 }
 
@@ -41,7 +41,7 @@ check_format() {
 run_tidy() {
   local build=$1
   shift
-  xargs -r -P "$jobs" -n 2 clang-tidy-14 -p "$build" --quiet "$@" 2>/dev/null \
+  xargs -r -P "$jobs" -n 2 clang-tidy -p "$build" --quiet "$@" 2>/dev/null \
     | grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error):' | sed "s|^$PWD/||" >>"$findings"
 }
 

@@ -12,8 +12,8 @@ source_dir=$(cd "$(dirname "$0")" && pwd)
 artifacts=$build/fuzz-artifacts
 mkdir -p "$artifacts"
 
-# clang's runtime symbolizes reports with llvm-symbolizer; Debian keeps it off the PATH.
-export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-/usr/lib/llvm-14/bin/llvm-symbolizer}
+# clang's runtime symbolizes reports with llvm-symbolizer (the llvm package puts it on the PATH).
+export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-$(command -v llvm-symbolizer)}
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # Extra libFuzzer options per target.

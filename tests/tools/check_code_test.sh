@@ -79,6 +79,6 @@ sed -i 's/tr("Total")/QStringLiteral("Total")/; s/QObject::tr("Again")/QStringLi
   "$tree/lib/texts.cpp"
 sed -i 's/m_count/total_/' "$tree/lib/texts.h"
 sed -i 's/<string>Unmarked/<string notr="true">Unmarked/' "$tree/lib/form.ui"
-clang-format-14 -i "$tree/lib/format.cpp"
+clang-format -i "$tree/lib/format.cpp"
 output=$("$tree/tools/check-code.sh" "$tree/build" 2>&1) || fail "a clean tree fails: $output"
 echo "ok - every planted finding is named with its file, line and rule; the fixed tree is clean"
