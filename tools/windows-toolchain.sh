@@ -41,7 +41,7 @@ on_exit() {
 }
 trap on_exit EXIT
 
-for tool in "$cc" "$cxx" apt-get cmake ninja make autoreconf libtoolize patch sha256sum tar /usr/lib/qt6/libexec/moc; do
+for tool in "$cc" "$cxx" apt-get cmake ninja make autoreconf libtoolize patch sha256sum tar perl; do
   command -v "$tool" >/dev/null || fail "'$tool' is missing: run ./dev windows, which installs the Debian packages"
 done
 
@@ -78,8 +78,15 @@ run_step() {
 apt_dir=$cache_root/apt
 mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$cache_root/downloads" "$cache_root/logs"
 
-# The machine's own Debian entries, as deb-src. Only entries for this Debian release are
-# taken, so a third-party repository without sources does not stop the update.
+# The sources are pinned: the same Qt and libsodium, whichever Debian release the machine runs.
+# They are Debian 12's (bookworm), which the Debian mirrors keep serving beside newer releases.
+source_suite=bookworm
+qt_version=6.4.2+dfsg-10
+sodium_version=1.0.18-1+deb12u1
+
+# The machine's own Debian entries, as deb-src for the pinned release: only the entries for the
+# machine's release are taken (so a third-party repository without sources does not stop the
+# update), with that release's suites (bookworm, -updates, -security) renamed to the pinned one.
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 [ -n "$codename" ] || fail "cannot tell the Debian release from /etc/os-release"
 write_source_list() {
@@ -89,7 +96,7 @@ write_source_list() {
   for file in /etc/apt/sources.list.d/*.sources; do
     [ -f "$file" ] || continue
     # deb822: stanzas separated by blank lines; keep those of type deb for this release.
-    awk -v codename="$codename" '
+    awk -v codename="$codename" -v suite="$source_suite" '
       BEGIN { RS = ""; FS = "\n" }
       {
         deb = 0; release = 0
@@ -100,14 +107,20 @@ write_source_list() {
         if (!deb || !release) next
         for (i = 1; i <= NF; i++) {
           if ($i ~ /^#/) continue
-          if ($i ~ /^Types:/) print "Types: deb-src"; else print $i
+          if ($i ~ /^Types:/) print "Types: deb-src"
+          else if ($i ~ /^Suites:/) {
+            line = $i
+            gsub("[ \t]" codename, " " suite, line)
+            print line
+          } else print $i
         }
         print ""
       }' "$file" >>"$out"
   done
   if [ -f /etc/apt/sources.list ]; then
     grep -E "^deb[[:space:]].*[[:space:]]$codename([[:space:]-]|$)" /etc/apt/sources.list \
-      | sed -E 's/^deb([[:space:]])/deb-src\1/' >"$apt_dir/sources.list.d/debian-src.list" || true
+      | sed -E "s/^deb([[:space:]])/deb-src\\1/; s/([[:space:]])$codename([[:space:]-]|\$)/\\1$source_suite\\2/" \
+        >"$apt_dir/sources.list.d/debian-src.list" || true
   fi
   grep -q . "$out" "$apt_dir/sources.list.d/debian-src.list" 2>/dev/null \
     || fail "no Debian $codename entry in /etc/apt/sources.list or /etc/apt/sources.list.d/*.sources"
@@ -125,13 +138,14 @@ apt_opts=(
   -o "APT::Sandbox::User=$(id -un)"
 )
 run_step "apt-get update (deb-src index)" "$cache_root/logs/apt-update.log" apt-get "${apt_opts[@]}" update
-source_version() {
-  apt-cache "${apt_opts[@]}" showsrc "$1" 2>/dev/null | awk '/^Version:/ { print $2; exit }'
+# The pinned versions must be the ones the archive serves.
+has_source() {
+  apt-cache "${apt_opts[@]}" showsrc "$1" 2>/dev/null | grep -qxF "Version: $2"
 }
-qt_version=$(source_version qt6-base)
-sodium_version=$(source_version libsodium)
-[ -n "$qt_version" ] || fail "apt knows no source package qt6-base (log: $cache_root/logs/apt-update.log)"
-[ -n "$sodium_version" ] || fail "apt knows no source package libsodium (log: $cache_root/logs/apt-update.log)"
+has_source qt6-base "$qt_version" \
+  || fail "the archive serves no qt6-base $qt_version source for $source_suite (log: $cache_root/logs/apt-update.log)"
+has_source libsodium "$sodium_version" \
+  || fail "the archive serves no libsodium $sodium_version source for $source_suite (log: $cache_root/logs/apt-update.log)"
 
 # --- What the cache is named by ----------------------------------------------------------------
 
@@ -248,20 +262,60 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 EOF
 
-qt_configure() {
-  local src=$toolchain/work/qtbase
+unpack_patched_qt() {
+  local src=$1
   unpack_orig qt6-base "$qt_version" "$src"
   local p
   for p in "${qt_patches[@]}"; do
     echo "applying $(basename "$p")"
     patch -p1 --forward --batch -d "$src" <"$p"
   done
+}
+
+# A cross-built Qt runs the host's Qt tools (moc, rcc, uic), which must be of its own version.
+# Where the machine's Qt is another one (Debian 13 has 6.8), they are built first, from the
+# same source, into the toolchain: a static host Qt with just what the tools need.
+host_qt=/usr
+host_qt_cmake=/usr/lib/x86_64-linux-gnu/cmake
+machine_qt=$(/usr/lib/qt6/libexec/moc -v 2>/dev/null | awk '{ print $2 }' || true)
+if [ "$machine_qt" != "${qt_version%%+*}" ]; then
+  host_qt=$toolchain/qt-host
+  host_qt_cmake=$host_qt/lib/cmake
+fi
+host_qt_configure() {
+  local src=$toolchain/work/qtbase-host
+  unpack_patched_qt "$src"
+  rm -rf "$toolchain/work/qt-host-build"
+  cmake -S "$src" -B "$toolchain/work/qt-host-build" -G Ninja \
+    -DCMAKE_INSTALL_PREFIX="$host_qt" \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF \
+    -DFEATURE_xml=OFF -DFEATURE_testlib=OFF -DFEATURE_printsupport=OFF -DFEATURE_opengl=OFF \
+    -DINPUT_opengl=no -DFEATURE_vulkan=OFF -DFEATURE_xcb=OFF -DFEATURE_xlib=OFF -DFEATURE_glib=OFF \
+    -DFEATURE_icu=OFF -DFEATURE_libudev=OFF -DFEATURE_evdev=OFF -DFEATURE_libinput=OFF \
+    -DFEATURE_eglfs=OFF -DFEATURE_linuxfb=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
+}
+if [ "$host_qt" != /usr ] && ! finished "$host_qt"; then
+  rm -rf "$host_qt"
+  say "the machine's Qt is ${machine_qt:-missing}: Qt ${qt_version%%+*}'s host tools are built first"
+  run_step "host Qt: unpack, patch and configure" "$toolchain/logs/qt-host-configure.log" host_qt_configure
+  run_step "host Qt: build" "$toolchain/logs/qt-host-build.log" \
+    cmake --build "$toolchain/work/qt-host-build" --parallel "$jobs"
+  run_step "host Qt: install" "$toolchain/logs/qt-host-install.log" cmake --install "$toolchain/work/qt-host-build"
+  touch "$host_qt/.finished"
+  rm -rf "$toolchain/work/qtbase-host" "$toolchain/work/qt-host-build"
+fi
+
+qt_configure() {
+  local src=$toolchain/work/qtbase
+  unpack_patched_qt "$src"
   rm -rf "$toolchain/work/qt-build"
   cmake -S "$src" -B "$toolchain/work/qt-build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain/mingw-w64-posix.cmake" \
     -DCMAKE_INSTALL_PREFIX="$toolchain/qt" \
-    -DQT_HOST_PATH=/usr \
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DQT_HOST_PATH="$host_qt" \
+    -DQT_HOST_PATH_CMAKE_DIR="$host_qt_cmake" \
     "${qt_options[@]}"
 }
 if ! finished "$toolchain/qt"; then
