@@ -14,7 +14,8 @@ void repriceAfterTyping(benchmark::State& bench, const std::string& text)
     order::OrderState state;
     order::initialise(state);
     for (auto _ : bench) {
-        const auto outcome = order::quantityTextChanged(state, text, format);
+        // Not const: newer Google Benchmark deprecates DoNotOptimize of a const reference.
+        auto outcome = order::quantityTextChanged(state, text, format);
         benchmark::DoNotOptimize(outcome);
         auto total = order::totalText(state);
         benchmark::DoNotOptimize(total);
