@@ -25,7 +25,12 @@ debug.debugFile = open(LOG, "w", buffering=1, encoding="utf-8")  # a line as soo
 
 from orca import orca  # noqa: E402 (after the debug settings, which it reads on import)
 
-manager = orca.getSettingsManager()
+try:
+    from orca import settings_manager  # noqa: E402
+
+    manager = settings_manager.get_manager()  # Orca 45 and later (Debian 13)
+except (ImportError, AttributeError):
+    manager = orca.getSettingsManager()  # Orca 43 (Debian 12): drop this with it
 if not manager:
     print("FAIL: Orca has no settings manager", file=sys.stderr)
     sys.exit(1)

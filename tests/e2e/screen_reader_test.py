@@ -45,17 +45,40 @@ class Contains:
         self.text = text
 
     def matches(self, utterance):
-        return self.text in utterance
+        return spoken_role(self.text) in spoken_role(utterance)
 
     def __repr__(self):
         return "...%r..." % self.text
 
 
+class AnyOf:
+    """An utterance that one Orca version words one way and another another way."""
+
+    def __init__(self, *forms):
+        self.forms = forms
+
+    def matches(self, utterance):
+        return any(same(form, utterance) for form in self.forms)
+
+    def __repr__(self):
+        return " or ".join(repr(form) for form in self.forms)
+
+
+# Back in the password box with text in it: Orca 48 (Debian 13) also says that the hidden text
+# is selected, as Qt selects a box's text when the keyboard brings the focus in; Orca 43 does not.
+PASSWORD_WITH_TEXT = AnyOf("Password password text.", "Password password text selected.")
+
+
+def spoken_role(text):
+    """AT-SPI 2.46 (Debian 12) names a button's role "push button", later ones "button"."""
+    return re.sub(r"\bpush button\b", "button", text)
+
+
 def same(expected, utterance):
-    if isinstance(expected, Contains):
+    if isinstance(expected, (Contains, AnyOf)):
         return expected.matches(utterance)
     # Orca ends some utterances with a full stop or a space, by where they come from.
-    return utterance.rstrip(" .") == expected.rstrip(" .")
+    return spoken_role(utterance.rstrip(" .")) == spoken_role(expected.rstrip(" ."))
 
 
 class Orca:
@@ -188,11 +211,11 @@ def sign_in(orca, since):
     after(orca, "Tab to the user name, spoken whole", lambda: keys("Tab"),
           ["User Name text.", "%s selected." % USER])
     after(orca, "Shift+Tab back to the password", lambda: keys("shift+Tab"),
-          ["Password password text."])
+          [PASSWORD_WITH_TEXT])
     after(orca, "Enter on the wrong password", lambda: keys("Return"),
           ["alert Login.", "Invalid Password, the police is on the way.", "OK push button."])
     after(orca, "the message closed, the focus back", lambda: keys("Return"),
-          ["Password password text."])
+          [PASSWORD_WITH_TEXT])
     password_typed(orca, "the right password typed", PASSWORD)
     after(orca, "Enter signs in", lambda: keys("Return"),
           ["Vilkotti sales manager frame.", "Tyyppi editable combo box.", "a small vilkotti.",

@@ -5,9 +5,11 @@ window with its frame (its xdg_surface's last window geometry); "-" for what was
 import re
 import sys
 
-CREATED = re.compile(r"-> xdg_surface@(\d+)\.get_toplevel\(new id xdg_toplevel@(\d+)\)")
-GEOMETRY = re.compile(r"-> xdg_surface@(\d+)\.set_window_geometry\(-?\d+, -?\d+, (\d+), (\d+)\)")
-REQUEST = re.compile(r"-> xdg_toplevel@(\d+)\.(set_title|set_app_id|set_parent|set_min_size|set_max_size)\((.*)\)$")
+# An object is interface@id up to libwayland 1.22 (Debian 12), interface#id from 1.23 (Debian 13).
+AT = "[@#]"
+CREATED = re.compile(rf"-> xdg_surface{AT}(\d+)\.get_toplevel\(new id xdg_toplevel{AT}(\d+)\)")
+GEOMETRY = re.compile(rf"-> xdg_surface{AT}(\d+)\.set_window_geometry\(-?\d+, -?\d+, (\d+), (\d+)\)")
+REQUEST = re.compile(rf"-> xdg_toplevel{AT}(\d+)\.(set_title|set_app_id|set_parent|set_min_size|set_max_size)\((.*)\)$")
 
 toplevels = []  # in order of creation
 live = {}  # object id -> its record, while the id is in use
@@ -35,7 +37,7 @@ for line in sys.stdin:
     if name in ("set_title", "set_app_id"):
         record["title" if name == "set_title" else "app_id"] = args.strip('"')
     elif name == "set_parent":
-        parent = re.match(r"xdg_toplevel@(\d+)", args)
+        parent = re.match(rf"xdg_toplevel{AT}(\d+)", args)
         record["parent"] = live.get(parent.group(1)) if parent else None
     else:
         record["min" if name == "set_min_size" else "max"] = args.replace(" ", "")
