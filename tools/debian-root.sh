@@ -71,7 +71,7 @@ write_sources() {
 # The cached tarball of a fresh <release> root, made when missing or older than a week.
 cached_root() {
   local release=$1 tarball=$cache/$1-minbase.tar
-  if [ -s "$tarball" ] && [ -z "$(find "$tarball" -mtime +7)" ]; then
+  if [ -f "$tarball" ] && [ -s "$tarball" ] && [ -z "$(find "$tarball" -mtime +7)" ]; then
     echo "$tarball"
     return
   fi
@@ -80,10 +80,13 @@ cached_root() {
   local sources=$cache/$release.sources
   write_sources "$release" "$sources"
   echo "debian-root: making a fresh $release root (mmdebstrap, the machine's mirrors)" >&2
+  # mmdebstrap writes a tarball for a name ending in .tar.
+  local part=$cache/$release-minbase.part.tar
+  as_root rm -rf "$part"
   as_root mmdebstrap --quiet --mode=root --variant=minbase --include="$base_packages" \
-    "$release" "$tarball.part" "$sources" >&2 || fail "mmdebstrap could not make a $release root"
-  as_root chown "$(id -u):$(id -g)" "$tarball.part"
-  mv "$tarball.part" "$tarball"
+    "$release" "$part" "$sources" >&2 || fail "mmdebstrap could not make a $release root"
+  as_root chown "$(id -u):$(id -g)" "$part"
+  mv "$part" "$tarball"
   echo "$tarball"
 }
 
