@@ -58,8 +58,15 @@ void Announcer::appear()
 {
     message_ = pending_;
 #if QT_CONFIG(accessibility)
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Qt's own announcement (AT-SPI's, which Orca 45 and later speak as it is), from the
+    // window: a screen reader that caches names would repeat a notification's first text.
+    QAccessibleAnnouncementEvent announcement(window(), message_);
+    QAccessible::updateAccessibility(&announcement);
+#else // Qt 6.4 to 6.7 have no announcement: the hidden notification appears (drop with 6.7).
     QAccessibleEvent appeared(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&appeared);
+#endif
 #endif
 }
 

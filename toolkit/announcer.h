@@ -6,9 +6,10 @@
 
 namespace toolkit {
 
-// A hidden notification in a window: announce() tells assistive tools that it has appeared
-// with the message as its name, and screen readers speak it whatever has the focus. (Qt
-// before 6.8 has no announcement of its own.)
+// A hidden notification in a window, with the message last announced as its name. On Qt 6.8
+// and later, announce() sends Qt's own announcement of the message from the window; before
+// (Qt has no announcement there), it tells assistive tools that the notification has appeared.
+// Either way screen readers speak the message whatever has the focus.
 class Announcer final : public QWidget
 {
     Q_OBJECT
