@@ -10,7 +10,7 @@
 #include "toolkit/loaded_windows.h"
 #include "toolkit/message_box.h"
 #include "toolkit/modal_dialogs.h"
-#include "toolkit/opaque_text_box.h"
+#include "toolkit/opaque_controls.h"
 #include "toolkit/option_tab_stop.h"
 #include "toolkit/pixel_art.h"
 #include "ui_frmMain.h"
@@ -123,6 +123,12 @@ void frmMain::setUpControls()
     // The cursor blinks twice a second, and the window opens with it in the size box: its text
     // part, which lies on the box's white field, repaints alone.
     toolkit::makeOpaque(ui_->ComboTyyppi->lineEdit(), QPalette::Base);
+    // So do the quantity box as it is typed in and blinks, the total each keystroke changes and
+    // the count at each tick, all on the form's plain face; the count's box shares a pixel
+    // column with each label beside it.
+    for (QWidget* control : QList<QWidget*> {ui_->TextMaara, ui_->LabelHinta, ui_->LabelMilleSec})
+        toolkit::makeOpaque(control, QPalette::Window);
+    toolkit::keepOffSiblings(ui_->LabelMilleSec);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     // The focus chain is a ring; start it at the size list rather than at the first
     // focusable child the window happens to have.
