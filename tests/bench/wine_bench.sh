@@ -36,13 +36,15 @@ sign_in_run() {
   : >"$out"
   "$launcher" --sign-in wine "$1" >"$out" 2>"$scratch/launch.err" &
   local launcher_pid=$! i
-  for i in $(seq 1200); do
+  # The launcher gives up by itself after a minute at each step, saying what it saw.
+  for i in $(seq 8000); do
     [ -s "$out" ] && break
+    kill -0 "$launcher_pid" 2>/dev/null || break
     sleep 0.025
   done
   local pid start_ms window sign_in_ms
   read -r pid start_ms window sign_in_ms _ <"$out" \
-    || fail "$1 did not show its window and the next one in 30 s: $(cat "$scratch/launch.err")"
+    || fail "$1 did not show its window and the next one: $(cat "$scratch/launch.err")"
   kill "$launcher_pid" 2>/dev/null || true
   wine taskkill /f /im "$(basename "$1")" >/dev/null 2>&1 || true
   wait "$launcher_pid" 2>/dev/null || true
