@@ -6,7 +6,8 @@
 //   - from the key press reaching the box to the end of the repaint it causes (the window's
 //     update request, which Qt would otherwise send at its next frame, is sent at once);
 //   - the processor time of the whole process (all threads) per key, over each round.
-// Prints the medians and the ratios program / floor and exits 1 when a ratio misses its target.
+// Prints the medians and the ratios program / floor (the median of each round's ratio to the
+// floor's round beside it) and exits 1 when a ratio misses its target.
 //   bench_keystroke [rounds] [keys per round]
 #include "order/frmMain.h"
 #include "toolkit/application.h"
@@ -70,7 +71,7 @@ public:
 
 struct Figures
 {
-    std::vector<double> keyUs; // every key
+    std::vector<double> keyUs; // the median key of each round
     std::vector<double> cpuUs; // per key, each round
     std::vector<double> paints; // widgets painted per key, each round
 };
@@ -117,14 +118,16 @@ void round(QWidget* window, QLineEdit* box, int keys, Figures& figures)
     std::unique_ptr<PaintTally> paints;
     if (figures.paints.size() < 3) // a few rounds only: the filter costs every event
         paints = std::make_unique<PaintTally>(window);
+    std::vector<double> keyUs;
     const double cpuStart = nowUs(CLOCK_PROCESS_CPUTIME_ID);
     for (int i = 0; i < keys; ++i) {
         const double start = nowUs(CLOCK_MONOTONIC);
         QTest::keyClick(box, i % 2 ? Qt::Key_Backspace : Qt::Key_2);
         QEvent request(QEvent::UpdateRequest);
         QCoreApplication::sendEvent(window, &request);
-        figures.keyUs.push_back(nowUs(CLOCK_MONOTONIC) - start);
+        keyUs.push_back(nowUs(CLOCK_MONOTONIC) - start);
     }
+    figures.keyUs.push_back(median(keyUs));
     // What the key left for the event loop (the platform's own update request among it).
     QCoreApplication::processEvents();
     figures.cpuUs.push_back((nowUs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / keys);
@@ -137,13 +140,19 @@ void round(QWidget* window, QLineEdit* box, int keys, Figures& figures)
     }
 }
 
-// Prints one row; false when the ratio misses the target.
-bool report(const char* name, double floor, double program, double target)
+// Prints one row: the medians of the rounds, and the median of the rounds' ratios (each round
+// of the program against the floor's round beside it, so that a change in the machine's load
+// between rounds cancels out); false when that ratio misses the target.
+bool report(const char* name, const std::vector<double>& floor, const std::vector<double>& program,
+    double target)
 {
-    const double ratio = program / floor;
+    std::vector<double> ratios;
+    for (size_t i = 0; i < floor.size(); ++i)
+        ratios.push_back(program[i] / floor[i]);
+    const double ratio = median(ratios);
     const bool met = ratio <= target;
-    std::printf("%-40s %10.1f %10.1f %8.3f   <= %.2f%s\n", name, floor, program, ratio, target,
-        met ? "" : "   MISSED");
+    std::printf("%-40s %10.1f %10.1f %8.3f   <= %.2f%s\n", name, median(floor), median(program),
+        ratio, target, met ? "" : "   MISSED");
     return met;
 }
 
@@ -190,10 +199,10 @@ int main(int argc, char* argv[])
 
     std::printf("Keystrokes: medians of %d rounds of %d keys each, interleaved.\n", rounds, keys);
     std::printf("%-40s %10s %10s %8s   %s\n", "", "floor", "program", "ratio", "target");
-    bool met = report("key to end of repaint (us)", median(floorFigures.keyUs),
-        median(programFigures.keyUs), kKeyTarget);
-    met = report("processor time per key, all threads (us)", median(floorFigures.cpuUs),
-              median(programFigures.cpuUs), kCpuTarget)
+    bool met = report(
+        "key to end of repaint (us)", floorFigures.keyUs, programFigures.keyUs, kKeyTarget);
+    met = report("processor time per key, all threads (us)", floorFigures.cpuUs,
+              programFigures.cpuUs, kCpuTarget)
         && met;
     std::printf("%-40s %10.1f %10.1f\n", "widgets painted per key", median(floorFigures.paints),
         median(programFigures.paints));
