@@ -8,9 +8,14 @@
 // next window mapped> <that window's id>" appended. Whatever does not come within a minute ends
 // it with a message that says what it saw.
 //   bench_window_map --sign-in <program> [arguments...]
+// With --end-at-map, it ends the program (SIGTERM, which a tool such as valgrind sees) the moment
+// its first window is mapped, so that a count of the program's work (perf stat around this
+// launcher) stops there.
+//   bench_window_map --end-at-map <program> [arguments...]
 #include <xcb/xcb.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -152,9 +157,11 @@ xcb_window_t clientOf(xcb_connection_t* connection, xcb_window_t mapped)
 int main(int argc, char* argv[])
 {
     const bool signIn = argc > 1 && std::strcmp(argv[1], "--sign-in") == 0;
-    char** command = argv + (signIn ? 2 : 1);
+    const bool endAtMap = argc > 1 && std::strcmp(argv[1], "--end-at-map") == 0;
+    char** command = argv + (signIn || endAtMap ? 2 : 1);
     if (!command[0]) {
-        std::fprintf(stderr, "usage: bench_window_map [--sign-in] <program> [arguments...]\n");
+        std::fprintf(stderr,
+            "usage: bench_window_map [--sign-in | --end-at-map] <program> [arguments...]\n");
         return 2;
     }
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
@@ -193,7 +200,10 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "bench_window_map: no first window: %s\n", why.c_str());
         return status ? exitStatus(status) : 2;
     }
-    std::printf("%d %.2f %u", int(child), millisecondsSince(start), first);
+    const double mappedMs = millisecondsSince(start);
+    if (endAtMap)
+        kill(child, SIGTERM);
+    std::printf("%d %.2f %u", int(child), mappedMs, first);
     if (signIn) {
         const xcb_window_t client = clientOf(connection, first);
         if (!client) {
@@ -231,5 +241,5 @@ int main(int argc, char* argv[])
     xcb_disconnect(connection);
 
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) { }
-    return exitStatus(status);
+    return endAtMap ? 0 : exitStatus(status);
 }
