@@ -3,6 +3,7 @@
 #include "order/frmMain.h"
 
 #include "about/frmAbout.h"
+#include "order/page_setup.h"
 #include "order/status_panels.h"
 #include "toolkit/application.h"
 #include "toolkit/assistive_caption.h"
@@ -20,8 +21,6 @@
 #include <QFontMetricsF>
 #include <QLayout>
 #include <QLocale>
-#include <QPrintDialog>
-#include <QPrinter>
 
 #include <limits>
 
@@ -255,10 +254,7 @@ void frmMain::millennium_Timer()
 
 void frmMain::mnuFilePageSetup_Click()
 {
-    QPrinter printer;
-    QPrintDialog dlgCommonDialog(&printer, this);
-    dlgCommonDialog.setObjectName(QStringLiteral("dlgCommonDialog"));
-    dlgCommonDialog.exec(); // whatever is chosen is not used
+    showPageSetupDialog(this);
 }
 
 void frmMain::mnuFilePrint_Click()
