@@ -3,7 +3,8 @@
 # build flags that does the same kind of work, under Xvfb with openbox, interleaved (the order
 # swapped every round):
 #   - start-up: from exec to the first top-level window mapped, the sign-in dialog against a
-#     bare Qt dialog (bench_floor_dialog), many short rounds;
+#     bare Qt dialog (bench_floor_dialog), in many short rounds; the ratio is the median of
+#     the rounds' ratios;
 #   - memory: VmRSS with the order window shown and settled after sign-in, against a plain main
 #     window with the order window's own widgets (bench_floor_order_window); and the peak
 #     (VmHWM), which includes Argon2id's 64 MiB work area by design;
@@ -26,7 +27,7 @@
 set -euo pipefail
 
 build=$(cd "${1:?usage: bench.sh <build folder> [start-up rounds] [idle rounds] [idle seconds]}" && pwd)
-start_rounds=${2:-60}
+start_rounds=${2:-200}
 runs=${3:-6}
 idle=${4:-30}
 program=$build/vilkotti
@@ -151,14 +152,22 @@ sign_in() {
 
 record() { echo "$2" >>"$results/$1"; }
 
-# Start-up: short rounds, the program ended at its sign-in.
+# Start-up: short rounds, each program ended the moment its first window is mapped.
+start_once() {
+  local out=$scratch/start.out pid ms
+  "$launcher" --end-at-map "$1" >"$out" 2>"$out.err" || fail "$1 showed no window: $(cat "$out.err")"
+  read -r pid ms _ <"$out" || fail "$1 showed no window: $(cat "$out.err")"
+  echo "$ms"
+}
 for run in $(seq "$start_rounds"); do
-  if [ $((run % 2)) -eq 1 ]; then order="floor program"; else order="program floor"; fi
-  for which in $order; do
-    if [ "$which" = floor ]; then launch "$floor"; else launch "$program"; fi
-    record "$which.start" "$launched_ms"
-    end_launched "$launched_pid" "$launcher_pid"
-  done
+  if [ $((run % 2)) -eq 1 ]; then
+    floor_ms=$(start_once "$floor") program_ms=$(start_once "$program")
+  else
+    program_ms=$(start_once "$program") floor_ms=$(start_once "$floor")
+  fi
+  record floor.start "$floor_ms"
+  record program.start "$program_ms"
+  record start.ratio "$(awk -v p="$program_ms" -v f="$floor_ms" 'BEGIN { print p / f }')"
 done
 echo "start-up: $start_rounds rounds done"
 
@@ -214,16 +223,21 @@ done
 
 median() { sort -g "$results/$1" | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
-# name, unit, floor file, program file, target ratio (empty: none); a missed target is kept
-# in $missed.
+# name, unit, floor file, program file, target ratio (empty: none), and optionally a file of
+# each round's ratio (the program against the floor's run beside it, so that a change in the
+# machine's load between rounds cancels out), whose median is then the ratio; a missed target
+# is kept in $missed.
 missed=()
 report() {
-  local floor_median program_median row
+  local floor_median program_median ratio row
   floor_median=$(median "$3")
   program_median=$(median "$4")
-  row=$(awk -v name="$1" -v unit="$2" -v f="$floor_median" -v p="$program_median" -v target="$5" 'BEGIN {
-    ratio = f > 0 ? sprintf("%.3f", p / f) : "n/a"
-    miss = target != "" && (f <= 0 || p / f > target + 0)
+  if [ -n "${6:-}" ]; then ratio=$(median "$6"); else ratio=""; fi
+  row=$(awk -v name="$1" -v unit="$2" -v f="$floor_median" -v p="$program_median" -v target="$5" \
+    -v paired="$ratio" 'BEGIN {
+    r = paired != "" ? paired + 0 : (f > 0 ? p / f : -1)
+    ratio = r >= 0 ? sprintf("%.3f", r) : "n/a"
+    miss = target != "" && (r < 0 || r > target + 0)
     printf "%-42s %10.2f %10.2f %8s   %s%s\n", name " (" unit ")", f, p, ratio,
       target == "" ? "" : "<= " target, miss ? "   MISSED" : ""
   }')
@@ -234,7 +248,7 @@ report() {
 echo
 echo "Medians: start-up of $start_rounds rounds, memory and idle of $runs rounds (idle over $idle s), interleaved."
 printf "%-42s %10s %10s %8s   %s\n" "" floor program ratio target
-report "start-up to first window" ms floor.start program.start 1.03
+report "start-up to first window" ms floor.start program.start 1.03 start.ratio
 awk '{ print $1 / 1024 }' "$results/floor.rss" >"$results/floor.rss.mb"
 awk '{ print $1 / 1024 }' "$results/program.rss" >"$results/program.rss.mb"
 awk '{ print $1 / 1024 }' "$results/program.peak" >"$results/program.peak.mb"
