@@ -237,8 +237,8 @@ void tst_Repaint::theWindowLooksAsWithTheControlsSeeThrough()
     QVERIFY(drawn == seeThrough);
 }
 
-// After a keystroke, a blink and a tick have each repainted only their controls, the window on
-// the screen is what a whole repaint of it draws.
+// After a keystroke and ticks have each repainted only their controls, the form on the screen
+// is what a whole repaint of it draws.
 void tst_Repaint::whatIsOnScreenAfterTheChangesIsAWholeRepaint()
 {
     const CursorFlashTime steady(0);
@@ -266,7 +266,17 @@ void tst_Repaint::whatIsOnScreenAfterTheChangesIsAWholeRepaint()
     if (onScreen.size() != whole.size() && onScreen.size() == window_->size())
         QSKIP("this platform grabs the screen in device-independent pixels");
     QCOMPARE(onScreen.size(), whole.size());
-    QVERIFY(onScreen == whole);
+    // The form's client, where the changes are (under Wine the menu bar's last row is drawn
+    // apart from the rest of the window on the screen).
+    const qreal ratio = whole.width() / qreal(window_->width());
+    const QRect client = control<QWidget>("frmMainClient")->geometry();
+    const QRect part(client.topLeft() * ratio, client.size() * ratio);
+    if (onScreen.copy(part) != whole.copy(part)) {
+        onScreen.save(QStringLiteral("repaint-on-screen.png"));
+        whole.save(QStringLiteral("repaint-whole.png"));
+        QFAIL("the window on the screen differs from a whole repaint: see repaint-on-screen.png "
+              "and repaint-whole.png");
+    }
 }
 
 QTEST_MAIN(tst_Repaint)
