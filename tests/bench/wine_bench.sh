@@ -4,8 +4,8 @@
 # the same kind built the same way (bench_floor_sign_in.exe: a dialog with a password box whose
 # OK checks an Argon2id hash of the shipped limits and opens a bare main window), interleaved:
 # the start-up to the first window mapped, and the time from Return in the sign-in to the next
-# window mapped, both timed by the same X client as on Linux. Exits 1 when a ratio misses its
-# goal, naming it.
+# window mapped, both timed by the same X client as on Linux. Each ratio is the median of the
+# rounds' own ratios. Exits 1 when a ratio misses its goal, naming it.
 # Usage: wine_bench.sh <windows build folder> <native bench build folder> [runs]
 set -euo pipefail
 build=$(cd "${1:?usage: wine_bench.sh <windows build> <native bench build> [runs]}" && pwd)
@@ -84,7 +84,10 @@ compare_figure() {
   local floor_ms program_ms ratio
   floor_ms=$(median "$scratch/floor.$2")
   program_ms=$(median "$scratch/program.$2")
-  ratio=$(awk -v a="$program_ms" -v b="$floor_ms" 'BEGIN { printf "%.3f", a / b }')
+  # The median of the rounds' own ratios: a change in the machine's speed between rounds
+  # cancels out.
+  paste "$scratch/program.$2" "$scratch/floor.$2" | awk '{ print $1 / $2 }' >"$scratch/ratio.$2"
+  ratio=$(awk -v r="$(median "$scratch/ratio.$2")" 'BEGIN { printf "%.3f", r }')
   echo "$1 under Wine (median of $runs): floor $floor_ms ms, program $program_ms ms," \
     "ratio $ratio (goal: at most $3)"
   awk -v r="$ratio" -v t="$3" 'BEGIN { exit !(r > t) }' && missed+=("$1 under Wine: $ratio > $3")
