@@ -2,7 +2,7 @@
 #include "toolkit/xpm_picture.h"
 
 #include <array>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace toolkit {
@@ -39,10 +39,19 @@ bool readHexColour(const char* text, QRgb* colour)
 
 QImage xpmPicture(const char* const* xpm)
 {
-    int width = 0, height = 0, colours = 0, perPixel = 0;
-    char rest = 0;
-    if (std::sscanf(xpm[0], "%d %d %d %d %c", &width, &height, &colours, &perPixel, &rest) != 4
-        || width <= 0 || height <= 0 || colours <= 0 || colours > 256 || perPixel != 1)
+    // "<width> <height> <colours> <characters a pixel>", and nothing after them.
+    std::array<long, 4> header {};
+    const char* text = xpm[0];
+    for (long& number : header) {
+        char* end = nullptr;
+        number = std::strtol(text, &end, 10);
+        if (end == text)
+            return QImage(xpm);
+        text = end;
+    }
+    const auto [width, height, colours, perPixel] = header;
+    if (*text || width <= 0 || height <= 0 || width > 4096 || height > 4096 || colours <= 0
+        || colours > 256 || perPixel != 1)
         return QImage(xpm);
     std::array<QRgb, 256> table {};
     std::array<bool, 256> known {};
@@ -61,7 +70,8 @@ QImage xpmPicture(const char* const* xpm)
         }
         known[key] = true;
     }
-    QImage image(width, height, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage image(
+        int(width), int(height), transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
         const char* row = xpm[1 + colours + y];
         auto* pixels = reinterpret_cast<QRgb*>(image.scanLine(y));
