@@ -17,6 +17,8 @@ install(TARGETS vilkotti RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS vilkotti-passwd RUNTIME DESTINATION ${CMAKE_INSTALL_SBINDIR})
 # The title bars for Wayland compositors that leave them to the program (toolkit/wayland/).
 install(TARGETS vilkotti_decoration LIBRARY DESTINATION ${VILKOTTI_PLUGIN_DIR}/wayland-decoration-client)
+# The printer dialog, which the program loads when it is first asked for (order/page_setup.h).
+install(TARGETS vilkotti_page_setup_module LIBRARY DESTINATION ${VILKOTTI_PLUGIN_DIR})
 
 # Examples only: the live registry file is /etc/vilkotti/registry.reg, and the shipped password
 # is compiled into the program (this copy shows what vilkotti-passwd writes to /etc/xdg).

@@ -3,6 +3,7 @@
 #include "order/frmMain.h"
 
 #include "about/frmAbout.h"
+#include "order/page_setup.h"
 #include "order/status_panels.h"
 #include "toolkit/application.h"
 #include "toolkit/assistive_caption.h"
@@ -10,7 +11,7 @@
 #include "toolkit/loaded_windows.h"
 #include "toolkit/message_box.h"
 #include "toolkit/modal_dialogs.h"
-#include "toolkit/opaque_text_box.h"
+#include "toolkit/opaque_controls.h"
 #include "toolkit/option_tab_stop.h"
 #include "toolkit/pixel_art.h"
 #include "ui_frmMain.h"
@@ -20,8 +21,6 @@
 #include <QFontMetricsF>
 #include <QLayout>
 #include <QLocale>
-#include <QPrintDialog>
-#include <QPrinter>
 
 #include <limits>
 
@@ -123,6 +122,12 @@ void frmMain::setUpControls()
     // The cursor blinks twice a second, and the window opens with it in the size box: its text
     // part, which lies on the box's white field, repaints alone.
     toolkit::makeOpaque(ui_->ComboTyyppi->lineEdit(), QPalette::Base);
+    // So do the quantity box as it is typed in and blinks, the total each keystroke changes and
+    // the count at each tick, all on the form's plain face; the count's box shares a pixel
+    // column with each label beside it.
+    for (QWidget* control : QList<QWidget*> {ui_->TextMaara, ui_->LabelHinta, ui_->LabelMilleSec})
+        toolkit::makeOpaque(control, QPalette::Window);
+    toolkit::keepOffSiblings(ui_->LabelMilleSec);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     // The focus chain is a ring; start it at the size list rather than at the first
     // focusable child the window happens to have.
@@ -254,10 +259,7 @@ void frmMain::millennium_Timer()
 
 void frmMain::mnuFilePageSetup_Click()
 {
-    QPrinter printer;
-    QPrintDialog dlgCommonDialog(&printer, this);
-    dlgCommonDialog.setObjectName(QStringLiteral("dlgCommonDialog"));
-    dlgCommonDialog.exec(); // whatever is chosen is not used
+    showPageSetupDialog(this);
 }
 
 void frmMain::mnuFilePrint_Click()

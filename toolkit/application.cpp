@@ -6,21 +6,16 @@
 #include "toolkit/password_accessibility.h"
 #include "toolkit/picture_box_accessibility.h"
 #include "toolkit/system_fonts.h"
+#include "toolkit/xpm_picture.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QIcon>
-#include <QImageReader>
 #include <QPixmap>
 
-// Given only a file name, Qt loads every image format plugin to ask whether it reads the file,
-// before it tries its own XPM reader; naming the format spares the sign-in that start-up work.
-static QPixmap xpmPicture(const QString& path)
-{
-    QImageReader reader(path, "xpm");
-    reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
-}
+// The window icon, compiled in: it is read before the sign-in shows.
+#include "resources/vilkotti-64.xpm"
+#include "resources/vilkotti.xpm"
 
 // Substitutes are named only for a face the system lacks: Qt reads a font that has substitutes
 // together with its fallback faces, which on Windows means looking through every installed
@@ -55,14 +50,15 @@ void setUpApplication()
     useOwnTitleBars();
     QCoreApplication::setOrganizationName(QStringLiteral("vilkotti"));
     QCoreApplication::setApplicationName(QStringLiteral("vilkotti"));
-    QIcon icon(xpmPicture(QStringLiteral(":/pictures/vilkotti.xpm")));
-    icon.addPixmap(xpmPicture(QStringLiteral(":/pictures/vilkotti-64.xpm"))); // crisp at 200 %
+    QIcon icon(QPixmap::fromImage(xpmPicture(vilkotti_xpm)));
+    icon.addPixmap(QPixmap::fromImage(xpmPicture(vilkotti_64_xpm))); // crisp at 200 %
     QApplication::setWindowIcon(icon);
     // Matches the windows to the installed desktop entry (its icon and name in docks).
     QGuiApplication::setDesktopFileName(QStringLiteral("fi.vilkotti.SalesManager"));
 
     // The windows ask for the classic desktop fonts; where they are missing, the metric
-    // compatible Liberation fonts keep the captions inside their boxes.
+    // compatible Liberation fonts keep the captions inside their boxes (the forms' own font asks
+    // for its stand-in directly: classicFont).
     const QStringList installed = QFontDatabase::families();
     substituteWhereMissing(installed, kClassicFontFamily,
         {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
@@ -81,9 +77,27 @@ void setUpApplication()
     installPictureBoxAccessibility();
 }
 
+// A missing family asked for by name is found through its substitutes, and Qt then reads the
+// stand-in's fallback faces at once (on Linux a sort of every installed font by fontconfig, about
+// 7 % of the work before the sign-in shows) rather than when a character is missing from it.
+// Asked for by its own name, the stand-in is found directly.
+static QString classicFamily()
+{
+    static const QString family = [] {
+        const QStringList installed = QFontDatabase::families();
+        for (const QString& candidate : {QString(kClassicFontFamily),
+                 QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")}) {
+            if (installed.contains(candidate, Qt::CaseInsensitive))
+                return candidate;
+        }
+        return QString(kClassicFontFamily);
+    }();
+    return family;
+}
+
 QFont classicFont(qreal pointSize)
 {
-    QFont font(kClassicFontFamily);
+    QFont font(classicFamily());
     font.setPointSizeF(pointSize);
     return font;
 }

@@ -25,7 +25,9 @@ inline constexpr QLatin1String kClassicFontFamily("MS Sans Serif");
 // Call once, after the QApplication exists.
 void setUpApplication();
 
-// The classic font at a size (Liberation Sans where it is absent).
+// The classic font at a size: the classic family where it is installed, else the first
+// installed of its metric-compatible stand-ins (Microsoft Sans Serif, Liberation Sans), asked
+// for by its own name.
 QFont classicFont(qreal pointSize);
 
 // The windows' default font: the classic font at 8.25 pt.

@@ -2,13 +2,20 @@
 // prints "<pid> <milliseconds from exec to map> <window id>", then waits for the program and
 // exits with its status. Listening on the root window sees the map at once, with no polling.
 //   bench_window_map <program> [arguments...]
-// With --sign-in, it then signs in as a person would: xdotool focuses that window, types "v"
-// and presses Return, and the line gets "<milliseconds from Return to the next window mapped>
-// <that window's id>" appended.
+// With --sign-in, it then signs in as a person would: xdotool focuses that window's client (under
+// a window manager the window mapped is its frame; the client is the window inside it that has
+// WM_STATE), types "v" and presses Return, and the line gets "<milliseconds from Return to the
+// next window mapped> <that window's id>" appended. Whatever does not come within a minute ends
+// it with a message that says what it saw.
 //   bench_window_map --sign-in <program> [arguments...]
+// With --end-at-map, it ends the program (SIGTERM, which a tool such as valgrind sees) the moment
+// its first window is mapped, so that a count of the program's work (perf stat around this
+// launcher) stops there.
+//   bench_window_map --end-at-map <program> [arguments...]
 #include <xcb/xcb.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,12 +63,16 @@ bool run(std::vector<std::string> command)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Waits for the next top-level window (not `except`) to be mapped; 0 when the program ended
-// or the display went away first.
+constexpr double kPatienceMs = 60000;
+
+// Waits for the next top-level window (not `except`) to be mapped; 0 when the program ended,
+// the display went away or a minute passed first (`why` says which).
 xcb_window_t nextMap(xcb_connection_t* connection, xcb_window_t root, xcb_window_t except,
-    pid_t child, int* childStatus)
+    pid_t child, int* childStatus, std::string* why)
 {
     const int xFd = xcb_get_file_descriptor(connection);
+    timespec start {};
+    clock_gettime(CLOCK_MONOTONIC, &start);
     for (;;) {
         pollfd ready {xFd, POLLIN, 0};
         poll(&ready, 1, 50);
@@ -77,11 +88,68 @@ xcb_window_t nextMap(xcb_connection_t* connection, xcb_window_t root, xcb_window
         }
         if (found)
             return found;
-        if (xcb_connection_has_error(connection))
+        if (xcb_connection_has_error(connection)) {
+            *why = "the X display went away";
             return 0;
-        if (waitpid(child, childStatus, WNOHANG) == child)
+        }
+        if (waitpid(child, childStatus, WNOHANG) == child) {
+            *why = "the program ended (status " + std::to_string(exitStatus(*childStatus)) + ")";
             return 0;
+        }
+        if (millisecondsSince(start) > kPatienceMs) {
+            *why = "no window was mapped in 60 s";
+            return 0;
+        }
     }
+}
+
+bool hasProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
+{
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection,
+            xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+            nullptr),
+        &std::free);
+    return reply && reply->type != XCB_NONE;
+}
+
+// The window itself or its first descendant that has `property`; 0 when none has.
+xcb_window_t findWithProperty(
+    xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
+{
+    if (hasProperty(connection, window, property))
+        return window;
+    const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), &std::free);
+    if (!tree)
+        return 0;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        if (const xcb_window_t found = findWithProperty(connection, children[i], property))
+            return found;
+    }
+    return 0;
+}
+
+// The client window of a mapped top-level window: the descendant that the window manager has
+// given WM_STATE (it does so once it manages the window, a moment after the frame is mapped).
+// Without a window manager the window mapped is the client. 0 when none has it within a minute.
+xcb_window_t clientOf(xcb_connection_t* connection, xcb_window_t mapped)
+{
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, 8, "WM_STATE"), nullptr),
+        &std::free);
+    if (!atom)
+        return 0;
+    timespec start {};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    while (millisecondsSince(start) < kPatienceMs) {
+        if (const xcb_window_t client = findWithProperty(connection, mapped, atom->atom))
+            return client;
+        const timespec pause {0, 5'000'000};
+        nanosleep(&pause, nullptr);
+    }
+    return 0;
 }
 
 } // namespace
@@ -89,9 +157,11 @@ xcb_window_t nextMap(xcb_connection_t* connection, xcb_window_t root, xcb_window
 int main(int argc, char* argv[])
 {
     const bool signIn = argc > 1 && std::strcmp(argv[1], "--sign-in") == 0;
-    char** command = argv + (signIn ? 2 : 1);
+    const bool endAtMap = argc > 1 && std::strcmp(argv[1], "--end-at-map") == 0;
+    char** command = argv + (signIn || endAtMap ? 2 : 1);
     if (!command[0]) {
-        std::fprintf(stderr, "usage: bench_window_map [--sign-in] <program> [arguments...]\n");
+        std::fprintf(stderr,
+            "usage: bench_window_map [--sign-in | --end-at-map] <program> [arguments...]\n");
         return 2;
     }
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
@@ -124,16 +194,29 @@ int main(int argc, char* argv[])
     }
 
     int status = 0;
-    const xcb_window_t first = nextMap(connection, root, 0, child, &status);
+    std::string why;
+    const xcb_window_t first = nextMap(connection, root, 0, child, &status, &why);
     if (!first) {
-        std::fprintf(stderr, "bench_window_map: the program ended before it showed a window\n");
-        return exitStatus(status);
+        std::fprintf(stderr, "bench_window_map: no first window: %s\n", why.c_str());
+        return status ? exitStatus(status) : 2;
     }
-    std::printf("%d %.2f %u", int(child), millisecondsSince(start), first);
+    const double mappedMs = millisecondsSince(start);
+    if (endAtMap)
+        kill(child, SIGTERM);
+    std::printf("%d %.2f %u", int(child), mappedMs, first);
     if (signIn) {
-        if (!run({"xdotool", "windowfocus", "--sync", std::to_string(first)})
+        const xcb_window_t client = clientOf(connection, first);
+        if (!client) {
+            std::fprintf(stderr,
+                "bench_window_map: the window 0x%x mapped, but no window in it got WM_STATE in "
+                "60 s (is a window manager running?)\n",
+                first);
+            return 2;
+        }
+        if (!run({"xdotool", "windowfocus", "--sync", std::to_string(client)})
             || !run({"xdotool", "type", "--delay", "30", "v"})) {
-            std::fprintf(stderr, "bench_window_map: xdotool cannot type into the window\n");
+            std::fprintf(
+                stderr, "bench_window_map: xdotool cannot type into the window 0x%x\n", client);
             return 2;
         }
         timespec pressed {};
@@ -143,9 +226,12 @@ int main(int argc, char* argv[])
         }
         // Return is sent by the time xdotool ends.
         clock_gettime(CLOCK_MONOTONIC, &pressed);
-        const xcb_window_t next = nextMap(connection, root, first, child, &status);
+        const xcb_window_t next = nextMap(connection, root, first, child, &status, &why);
         if (!next) {
-            std::fprintf(stderr, "bench_window_map: no window followed the sign-in\n");
+            std::fprintf(stderr,
+                "bench_window_map: no window followed the sign-in typed into 0x%x (in the window "
+                "0x%x mapped): %s\n",
+                client, first, why.c_str());
             return 2;
         }
         std::printf(" %.2f %u", millisecondsSince(pressed), next);
@@ -155,5 +241,5 @@ int main(int argc, char* argv[])
     xcb_disconnect(connection);
 
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) { }
-    return exitStatus(status);
+    return endAtMap ? 0 : exitStatus(status);
 }

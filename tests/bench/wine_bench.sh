@@ -4,12 +4,13 @@
 # the same kind built the same way (bench_floor_sign_in.exe: a dialog with a password box whose
 # OK checks an Argon2id hash of the shipped limits and opens a bare main window), interleaved:
 # the start-up to the first window mapped, and the time from Return in the sign-in to the next
-# window mapped, both timed by the same X client as on Linux.
+# window mapped, both timed by the same X client as on Linux. Each ratio is the median of the
+# rounds' own ratios. Exits 1 when a ratio misses its goal, naming it.
 # Usage: wine_bench.sh <windows build folder> <native bench build folder> [runs]
 set -euo pipefail
 build=$(cd "${1:?usage: wine_bench.sh <windows build> <native bench build> [runs]}" && pwd)
 launcher=$(cd "${2:?}" && pwd)/tests/bench/bench_window_map
-runs=${3:-10}
+runs=${3:-20}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../windows-wine/wine-env.sh"
 source "$here/../e2e/x_session.sh"
@@ -36,13 +37,15 @@ sign_in_run() {
   : >"$out"
   "$launcher" --sign-in wine "$1" >"$out" 2>"$scratch/launch.err" &
   local launcher_pid=$! i
-  for i in $(seq 1200); do
+  # The launcher gives up by itself after a minute at each step, saying what it saw.
+  for i in $(seq 8000); do
     [ -s "$out" ] && break
+    kill -0 "$launcher_pid" 2>/dev/null || break
     sleep 0.025
   done
   local pid start_ms window sign_in_ms
   read -r pid start_ms window sign_in_ms _ <"$out" \
-    || fail "$1 did not show its window and the next one in 30 s: $(cat "$scratch/launch.err")"
+    || fail "$1 did not show its window and the next one: $(cat "$scratch/launch.err")"
   kill "$launcher_pid" 2>/dev/null || true
   wine taskkill /f /im "$(basename "$1")" >/dev/null 2>&1 || true
   wait "$launcher_pid" 2>/dev/null || true
@@ -76,12 +79,23 @@ for run in $(seq "$runs"); do
   done
 done
 median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+missed=()
 compare_figure() {
-  local floor_ms program_ms
+  local floor_ms program_ms ratio
   floor_ms=$(median "$scratch/floor.$2")
   program_ms=$(median "$scratch/program.$2")
+  # The median of the rounds' own ratios: a change in the machine's speed between rounds
+  # cancels out.
+  paste "$scratch/program.$2" "$scratch/floor.$2" | awk '{ print $1 / $2 }' >"$scratch/ratio.$2"
+  ratio=$(awk -v r="$(median "$scratch/ratio.$2")" 'BEGIN { printf "%.3f", r }')
   echo "$1 under Wine (median of $runs): floor $floor_ms ms, program $program_ms ms," \
-    "ratio $(awk -v a="$program_ms" -v b="$floor_ms" 'BEGIN { printf "%.2f", a / b }') (goal: at most $3)"
+    "ratio $ratio (goal: at most $3)"
+  awk -v r="$ratio" -v t="$3" 'BEGIN { exit !(r > t) }' && missed+=("$1 under Wine: $ratio > $3")
+  return 0
 }
 compare_figure "start-up to the sign-in window mapped" start 1.05
 compare_figure "Return in the sign-in to the next window mapped" sign-in 1.1
+if [ "${#missed[@]}" -gt 0 ]; then
+  printf 'MISSED: %s\n' "${missed[@]}"
+  exit 1
+fi

@@ -31,6 +31,8 @@ for path in \
 done
 grep -qE '^\./usr/lib/([^/]+/)?vilkotti/wayland-decoration-client/libvilkotti-decoration\.so$' "$out/files" \
   || fail "the Wayland title bars (libvilkotti-decoration.so) are not in the package"
+grep -qE '^\./usr/lib/([^/]+/)?vilkotti/libvilkotti-page-setup\.so$' "$out/files" \
+  || fail "the printer dialog's module (libvilkotti-page-setup.so) is not in the package"
 # The live registry file and the system password setting belong to the administrator.
 if grep -q '^\./etc/' "$out/files"; then fail "the package ships files under /etc"; fi
 echo "ok - the package holds the programs, the desktop files, the icons and the examples"

@@ -15,10 +15,10 @@ main_title="Vilkotti sales manager"
 about_title="About Vivevavizadivivi"
 box_title="Vilkotti Automation"
 
-# 60 ms a vilkotti: the 797 run out about 48 s after sign-in, while the About box is open
-# (the steps before it take a few seconds, under load too).
+# 20 ms a vilkotti: the 797 run out about 16 s after the start, while the About box is open
+# (the steps before it take under 2 s, a few seconds under load).
 program_log=$scratch/wayland.log
-WAYLAND_DEBUG=client VILKOTTI_COUNTDOWN_INTERVAL_MS=60 "$program" 2>"$program_log" &
+WAYLAND_DEBUG=client VILKOTTI_COUNTDOWN_INTERVAL_MS=20 "$program" 2>"$program_log" &
 app_pid=$!
 
 login=$(wait_focused "Login to Vilkotti sales manager")

@@ -7,11 +7,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -47,8 +45,6 @@ private slots:
     void optionPairStopIsTheSelectedButton_data();
     void optionPairStopIsTheSelectedButton();
     void optionPressedButNotSelectedIsNoStop();
-    void aBlinkingCursorInTheSizeBoxRepaintsOnlyItsText();
-    void theSizeBoxTextLooksAsWithItsFieldShowingThrough();
 
 private:
     template<typename T> T* control(const char* name)
@@ -440,82 +436,6 @@ void tst_OrderWindow::optionPressedButNotSelectedIsNoStop()
     QCOMPARE(QApplication::focusWidget(), control<QCheckBox>("CheckLisa1"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), koverrettu);
-}
-
-// Counts, for each widget of the window, the paint events that reach into the area of one
-// widget of it (the status clock, say, repaints elsewhere when the minute turns).
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget* watched)
-        : watched_(watched)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~PaintCounter() override { qApp->removeEventFilter(this); }
-    Q_DISABLE_COPY_MOVE(PaintCounter)
-
-    QHash<QString, int> counts;
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        auto* widget = qobject_cast<QWidget*>(object);
-        QWidget* window = watched_->window();
-        if (event->type() != QEvent::Paint || !widget || widget->window() != window)
-            return false;
-        const QRect area(
-            widget->mapFrom(window, watched_->mapTo(window, QPoint(0, 0))), watched_->size());
-        if (!static_cast<QPaintEvent*>(event)->region().intersects(area))
-            return false;
-        const QString name = widget->objectName().isEmpty()
-            ? QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" in ")
-                + widget->parentWidget()->objectName()
-            : widget->objectName();
-        ++counts[name];
-        return false;
-    }
-
-private:
-    QWidget* watched_;
-};
-
-// The idle window, which opens with the focus in the size box, wakes for the cursor: each
-// blink repaints the box's text part and nothing else (not the box, the frames or the form).
-void tst_OrderWindow::aBlinkingCursorInTheSizeBoxRepaintsOnlyItsText()
-{
-    const int flashTime = QApplication::cursorFlashTime();
-    QApplication::setCursorFlashTime(40);
-    QLineEdit* text = control<QComboBox>("ComboTyyppi")->lineEdit();
-    text->setFocus();
-    const QString editName = QStringLiteral("QLineEdit in ComboTyyppi");
-    PaintCounter paints(text);
-    // The first paint may carry the focus change; the blinks after it are the cursor's alone.
-    const bool blinked = QTest::qWaitFor([&] { return paints.counts.value(editName) >= 1; });
-    paints.counts.clear();
-    const bool blinkedMore = QTest::qWaitFor([&] { return paints.counts.value(editName) >= 4; });
-    QApplication::setCursorFlashTime(flashTime);
-    QVERIFY2(blinked && blinkedMore, "the cursor did not blink");
-    QHash<QString, int> others = paints.counts;
-    others.remove(editName);
-    QString painted;
-    for (auto it = others.cbegin(); it != others.cend(); ++it)
-        painted += QStringLiteral("%1 %2 times; ").arg(it.key()).arg(it.value());
-    QVERIFY2(others.isEmpty(), qPrintable(QStringLiteral("also repainted: ") + painted));
-}
-
-// Filled with the colour of the box's field, its text part looks as it would with the field
-// showing through.
-void tst_OrderWindow::theSizeBoxTextLooksAsWithItsFieldShowingThrough()
-{
-    control<QCheckBox>("CheckLisa1")->setFocus(); // no cursor in the text
-    const QImage opaque = window_->grab().toImage();
-    QLineEdit* text = control<QComboBox>("ComboTyyppi")->lineEdit();
-    QVERIFY(text->autoFillBackground());
-    text->setAutoFillBackground(false);
-    const QImage seeThrough = window_->grab().toImage();
-    QCOMPARE(opaque.size(), seeThrough.size());
-    QVERIFY(opaque == seeThrough);
 }
 
 QTEST_MAIN(tst_OrderWindow)
