@@ -139,8 +139,10 @@ apt_opts=(
 )
 run_step "apt-get update (deb-src index)" "$cache_root/logs/apt-update.log" apt-get "${apt_opts[@]}" update
 # The pinned versions must be the ones the archive serves.
+# grep reads the whole listing: with -q it would stop at the first match, and apt-cache, still
+# writing, would end on SIGPIPE, which pipefail counts as no source.
 has_source() {
-  apt-cache "${apt_opts[@]}" showsrc "$1" 2>/dev/null | grep -qxF "Version: $2"
+  apt-cache "${apt_opts[@]}" showsrc "$1" 2>/dev/null | grep -xF "Version: $2" >/dev/null
 }
 has_source qt6-base "$qt_version" \
   || fail "the archive serves no qt6-base $qt_version source for $source_suite (log: $cache_root/logs/apt-update.log)"
