@@ -35,8 +35,9 @@ openbox_config='' DISPLAY=$VILKOTTI_WINE_DISPLAY start_window_manager
 # for the tests is Windows-like: Windows' fonts and ClearType, and a default printer, as a
 # Windows machine has. A copy for the tests that write the system settings (HKEY_LOCAL_MACHINE),
 # so they cannot change what the others read; copies at 120 and 144 DPI; and, for the tests
-# that must hold without Windows' fonts, prefixes as wineboot leaves them (Linux fonts only,
-# grayscale smoothing) at 96, 120 and 144 DPI.
+# that must hold without Windows' fonts, prefixes as wineboot leaves them (Linux fonts, and
+# under Wine 10 Wine's own; grayscale smoothing) at 96, 120 and 144 DPI. And one with Windows' fonts at 144 DPI but
+# ClearType off, where the classic raster face is drawn with grayscale smoothing.
 TIMEFORMAT='fresh Wine prefixes: %Rs'
 make_prefixes() {
   new_wine_prefix "$build/wineprefix-bare" || return 1
@@ -53,6 +54,8 @@ make_prefixes() {
   for dpi in 120 144; do
     copy_prefix "$build/wineprefix" "$build/wineprefix-${dpi}dpi" && set_wine_dpi "$dpi" || return 1
   done
+  copy_prefix "$build/wineprefix-144dpi" "$build/wineprefix-grayscale-144dpi" && grayscale_smoothing \
+    || return 1
 }
 # A copy of a prefix whose server has ended; the copy is the current prefix.
 copy_prefix() {

@@ -8,7 +8,10 @@ wine_env() {
 
 # Makes a fresh prefix at $1 (removing what was there), headless. A prefix that cannot be made
 # is an error: no Windows test is ever skipped for want of one. After wineboot its
-# C:\windows\Fonts is empty: GDI knows only the Linux fonts (see windows_like_fonts).
+# C:\windows\Fonts is empty (see windows_like_fonts). Wine 8 then knows only the Linux fonts;
+# Wine 10 also loads its own from its data folder (/usr/share/wine/fonts), so GDI has the
+# MS Sans Serif raster strikes for the prefix's DPI (13, 16 and 20 px cells at 96 DPI; 16 and
+# 20 at 120 and 144), and Tahoma.
 new_wine_prefix() {
   wine_env "$1"
   wineserver -k 2>/dev/null || true
@@ -52,6 +55,14 @@ windows_like_fonts() {
   } >"$reg"
   (unset DISPLAY WAYLAND_DISPLAY; wine regedit /S "$(winepath -w "$reg")" && wineserver -w) \
     || { echo "cannot register the fonts in $WINEPREFIX" >&2; return 1; }
+}
+
+# Turns ClearType off in the prefix $WINEPREFIX, keeping smoothing, as Windows' "Standard"
+# smoothing does: text is then drawn in shades of grey.
+grayscale_smoothing() {
+  (unset DISPLAY WAYLAND_DISPLAY
+    wine reg add 'HKCU\Control Panel\Desktop' /v FontSmoothingType /t REG_DWORD /d 1 /f >/dev/null \
+      && wineserver -w) || { echo "cannot set grayscale smoothing in $WINEPREFIX" >&2; return 1; }
 }
 
 # Sets the prefix's screen to $1 dots per inch (96 is 100 %, 120 is 125 %, 144 is 150 %), as
