@@ -116,8 +116,9 @@ cmd_run() {
     shift 3
   done
   [ $# -gt 0 ] || fail "run: no command"
-  # A private mount namespace: nothing mounted here outlives the command, nor shows outside.
-  as_root unshare --mount --pid --fork \
+  # A private mount and pid namespace: nothing mounted or started in it outlives the command
+  # (--kill-child ends it all when the command is stopped), nor shows outside.
+  as_root unshare --mount --pid --fork --kill-child \
     "$script_dir/debian-root.sh" enter "$folder" "${#binds[@]}" "${binds[@]}" "$@"
 }
 
