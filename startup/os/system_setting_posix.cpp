@@ -16,6 +16,7 @@
 
 #include "startup/os/password_rules.h"
 #include "toolkit/os/file_descriptor.h"
+#include "toolkit/os/trusted_path.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -96,71 +97,16 @@ std::string typeName(mode_t mode)
     return "of an unknown type";
 }
 
-std::string octal(mode_t mode)
-{
-    char text[8];
-    (void)std::snprintf(text, sizeof text, "%04o", unsigned(mode & 07777));
-    return text;
-}
-
 // --- Trust ---------------------------------------------------------------------------
 
-// Why someone other than the trusted owner could write at `path`, with the fix; "" when nobody
-// could.
-std::string untrusted(const std::string& path, const struct stat& info, unsigned trustedOwner)
+vilkotti::TrustRule trustRule(const SettingPlace& place)
 {
-    if (info.st_uid != 0 && info.st_uid != trustedOwner)
-        return path + " belongs to user " + std::to_string(info.st_uid)
-            + ", not to root, so that user could replace the setting; give it to root (chown "
-              "root: "
-            + path + ")";
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return path + " can be written by "
-            + ((info.st_mode & S_IWOTH) ? "every user" : "its group") + " (mode "
-            + octal(info.st_mode)
-            + "), so others could replace the setting; let only root write it (chmod go-w " + path
-            + ")";
-    return {};
+    return vilkotti::TrustRule {place.trustedOwner, place.checkedFrom, "the setting"};
 }
 
-// The same for `path` and every folder above it, from `top` (or "/") down.
-std::string untrustedPath(const std::string& path, const std::string& top, unsigned trustedOwner)
+std::string untrusted(const std::string& path, const struct stat& info, const SettingPlace& place)
 {
-    std::string prefix;
-    std::size_t at = 0;
-    while (at != std::string::npos) {
-        const std::size_t next = path.find('/', at + 1);
-        prefix = path.substr(0, next);
-        at = next;
-        const std::string shown = prefix.empty() ? "/" : prefix;
-        if (!top.empty() && shown != top && !shown.starts_with(top + '/'))
-            continue;
-        struct stat info
-        {
-        };
-        if (::stat(shown.c_str(), &info) != 0)
-            return shown + ": " + systemText(errno);
-        if (std::string problem = untrusted(shown, info, trustedOwner); !problem.empty())
-            return problem;
-    }
-    return {};
-}
-
-std::string resolved(const std::string& path)
-{
-    char real[PATH_MAX];
-    return ::realpath(path.c_str(), real) ? std::string(real) : path;
-}
-
-// The settings folder and every folder above it, both as named and as the links there resolve.
-std::string untrustedRoot(const SettingPlace& place)
-{
-    const std::string top = place.checkedFrom.empty() ? std::string() : resolved(place.checkedFrom);
-    const std::string named = place.root.starts_with('/') ? place.root : resolved(place.root);
-    if (std::string problem = untrustedPath(named, place.checkedFrom, place.trustedOwner);
-        !problem.empty())
-        return problem;
-    return untrustedPath(resolved(place.root), top, place.trustedOwner);
+    return vilkotti::untrustedEntry(path, info, trustRule(place));
 }
 
 // --- Reading ---------------------------------------------------------------------------
@@ -190,14 +136,19 @@ StoredSetting openFailure(int number, const std::string& path)
 StoredSetting readSetting(const SettingPlace& place)
 {
     const std::string& root = place.root;
+    // Whether anything is there is believed only once every folder from the top down to the
+    // deepest one that exists, and each one a link leads through, is the administrator's alone:
+    // whoever could write one of them could have removed the setting, or moved it aside. A
+    // folder anyone could write is damage even with nothing below it.
+    const vilkotti::PathTrust trust = vilkotti::checkPathTrust(root, trustRule(place));
+    if (!trust.problem.empty())
+        return damaged(trust.problem);
+    if (!trust.missing.empty())
+        return absent();
     // The settings folder may itself be a link (the system's choice); below it, nothing may.
     const FileDescriptor rootFd(::open(root.c_str(), kLookupOnly | O_DIRECTORY | O_CLOEXEC));
     if (!rootFd.valid())
         return openFailure(errno, root);
-    // A folder anyone could write is damage even with nothing in it: they could have removed
-    // the setting.
-    if (std::string problem = untrustedRoot(place); !problem.empty())
-        return damaged(problem);
     const FileDescriptor folder(
         ::openat(rootFd.get(), kFolderName, kLookupOnly | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folder.valid())
@@ -207,8 +158,7 @@ StoredSetting readSetting(const SettingPlace& place)
     };
     if (::fstat(folder.get(), &folderInfo) != 0)
         return damaged(folderPath(root) + ": " + systemText(errno));
-    if (std::string problem = untrusted(folderPath(root), folderInfo, place.trustedOwner);
-        !problem.empty())
+    if (std::string problem = untrusted(folderPath(root), folderInfo, place); !problem.empty())
         return damaged(problem);
 
     const std::string path = filePath(root);
@@ -235,7 +185,7 @@ StoredSetting readSetting(const SettingPlace& place)
         return damaged(path + ": " + systemText(errno));
     if (!S_ISREG(opened.st_mode))
         return damaged(path + " is " + typeName(opened.st_mode));
-    if (std::string problem = untrusted(path, opened, place.trustedOwner); !problem.empty())
+    if (std::string problem = untrusted(path, opened, place); !problem.empty())
         return damaged(problem);
     if (opened.st_size > off_t(kMaxSettingFileBytes))
         return damaged(
@@ -512,24 +462,29 @@ vilkotti::Expected<void, WriteFailure> writeSetting(const SettingPlace& place,
     std::string_view hash, const std::function<void(const std::string&)>& notice)
 {
     const std::string& root = place.root;
-    // The settings folder: searchable by every user, or nobody else could read the setting.
+    // Into a folder that others could write, the sign-in would not trust what is written. The
+    // settings folder and every one above it must be searchable by every user, or nobody else
+    // could read the setting. Both are known before anything is made, and checked again once
+    // the settings folder is there.
+    const auto refusal = [&place, &root]() -> std::string {
+        const vilkotti::PathTrust trust = vilkotti::checkPathTrust(root, trustRule(place));
+        if (!trust.problem.empty())
+            return trust.problem + " and run this again";
+        if (!trust.unsearchable.empty())
+            return trust.unsearchable + " cannot be searched by every user (mode "
+                + vilkotti::octalMode(trust.unsearchableMode)
+                + "), so nobody else could read the setting; allow that (chmod a+x "
+                + trust.unsearchable + ") and run this again";
+        return {};
+    };
+    if (std::string problem = refusal(); !problem.empty())
+        return failed({problem, 0});
     const auto rootFolder = openFolderToWrite(AT_FDCWD, root, root);
     if (!rootFolder)
         return failed(rootFolder.error());
     const int rootFd = rootFolder->fd.get();
-    struct stat rootInfo
-    {
-    };
-    if (::fstat(rootFd, &rootInfo) != 0)
-        return failed({root + ": " + systemText(errno), errno});
-    if ((rootInfo.st_mode & S_IXOTH) == 0)
-        return failed({root + " cannot be searched by every user (mode " + octal(rootInfo.st_mode)
-                + "), so nobody else could read the setting; allow that (chmod a+x) and run this "
-                  "again",
-            0});
-    // Into a folder that others could write, the sign-in would not trust what is written.
-    if (std::string problem = untrustedRoot(place); !problem.empty())
-        return failed({problem + " and run this again", 0});
+    if (std::string problem = refusal(); !problem.empty())
+        return failed({problem, 0});
 
     const std::string folderShown = folderPath(root);
     const auto openFolder = openFolderToWrite(rootFd, kFolderName, folderShown);
@@ -541,8 +496,7 @@ vilkotti::Expected<void, WriteFailure> writeSetting(const SettingPlace& place,
     };
     if (::fstat(folder, &folderInfo) != 0)
         return failed({folderShown + ": " + systemText(errno), errno});
-    if (std::string problem = untrusted(folderShown, folderInfo, place.trustedOwner);
-        !problem.empty())
+    if (std::string problem = untrusted(folderShown, folderInfo, place); !problem.empty())
         return failed({problem + " and run this again", 0});
 
     // Checked before the lock is taken, so that a refused run leaves nothing behind. The rename

@@ -229,9 +229,11 @@ void tst_password::init()
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     QVERIFY(QDir().mkpath(systemDir()));
-    QFile::setPermissions(systemDir(),
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
-            | QFile::ReadOther | QFile::ExeOther);
+    // The scratch folder stands for / and /etc, which every user may search.
+    const auto everyoneSearches = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+        | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QFile::setPermissions(dir_->path(), everyoneSearches);
+    QFile::setPermissions(systemDir(), everyoneSearches);
 #ifdef Q_OS_WIN
     registryRoot_ = QStringLiteral("SOFTWARE\\vilkotti-tests\\tst_password-%1")
                         .arg(QRandomGenerator::global()->generate());

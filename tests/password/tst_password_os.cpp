@@ -504,6 +504,21 @@ void writeValid(const fs::path& file)
     platform_test::writeFile(file, password_test::settingFile(kHash));
 }
 
+// The settings folder as the link xdg -> a/xdg, itself the relative link a/xdg -> ../b/xdg, to
+// a folder holding a valid setting; a and b get the modes given.
+void linkChain(const fs::path& root, const fs::path& scratch, int aMode, int bMode)
+{
+    fs::remove(root);
+    fs::create_directories(scratch / "a");
+    fs::create_directories(scratch / "b/xdg/vilkotti");
+    fs::permissions(scratch / "b/xdg/vilkotti", fs::perms(0755));
+    writeValid(scratch / "b/xdg/vilkotti/vilkotti.conf");
+    fs::create_directory_symlink("../b/xdg", scratch / "a/xdg");
+    fs::create_directory_symlink(scratch / "a/xdg", root);
+    fs::permissions(scratch / "a", fs::perms(aMode));
+    fs::permissions(scratch / "b", fs::perms(bMode));
+}
+
 const PlaceCase kPlaces[] = {
     {"NoFolder", [](const fs::path&, const fs::path&) {}, SettingState::Absent},
     {"FolderWithoutFile", [](const fs::path& root, const fs::path&) { makeFolder(root); },
@@ -638,6 +653,43 @@ const PlaceCase kPlaces[] = {
             fs::permissions(scratch, fs::perms(0777));
         },
         SettingState::Damaged},
+    // Nothing is believed missing before every folder above is known to be the administrator's:
+    // whoever could write one could have moved the settings folder, or a link, aside.
+    {"NoSettingsFolderInAFolderEveryoneMayWrite",
+        [](const fs::path& root, const fs::path& scratch) {
+            fs::remove(root);
+            fs::permissions(scratch, fs::perms(0777));
+        },
+        SettingState::Damaged},
+    {"NoSettingsFolderInAFolderItsGroupMayWrite",
+        [](const fs::path& root, const fs::path& scratch) {
+            fs::remove(root);
+            fs::create_directories(scratch / "up");
+            fs::permissions(scratch, fs::perms(0775));
+        },
+        SettingState::Damaged},
+    // xdg -> a/xdg -> b/xdg: each folder that holds a link is checked, as is the link's target.
+    {"LinkedSettingsFolder",
+        [](const fs::path& root, const fs::path& scratch) { linkChain(root, scratch, 0755, 0755); },
+        SettingState::Present},
+    {"LinkHeldInAFolderEveryoneMayWrite",
+        [](const fs::path& root, const fs::path& scratch) { linkChain(root, scratch, 0777, 0755); },
+        SettingState::Damaged},
+    {"LinkTargetInAFolderItsGroupMayWrite",
+        [](const fs::path& root, const fs::path& scratch) { linkChain(root, scratch, 0755, 0775); },
+        SettingState::Damaged},
+    {"DanglingLinkHeldInAFolderEveryoneMayWrite",
+        [](const fs::path& root, const fs::path& scratch) {
+            linkChain(root, scratch, 0777, 0755);
+            fs::remove_all(scratch / "b/xdg");
+        },
+        SettingState::Damaged},
+    {"DanglingLinkedSettingsFolder",
+        [](const fs::path& root, const fs::path& scratch) {
+            linkChain(root, scratch, 0755, 0755);
+            fs::remove_all(scratch / "b/xdg");
+        },
+        SettingState::Absent},
     {"ReadOnlyForOthers",
         [](const fs::path& root, const fs::path&) {
             makeFolder(root);
@@ -802,6 +854,19 @@ const RefusalCase kRefusals[] = {
     {"FolderAboveWritableByEveryone",
         [](const fs::path&, const fs::path& scratch) { fs::permissions(scratch, fs::perms(0777)); },
         "can be written by every user (mode 0777)"},
+    {"NoSettingsFolderInAFolderEveryoneMayWrite",
+        [](const fs::path& root, const fs::path& scratch) {
+            fs::remove(root);
+            fs::permissions(scratch, fs::perms(0777));
+        },
+        "can be written by every user (mode 0777)"},
+    {"LinkHeldInAFolderEveryoneMayWrite",
+        [](const fs::path& root, const fs::path& scratch) { linkChain(root, scratch, 0777, 0755); },
+        "/a can be written by every user (mode 0777)"},
+    // Others could not reach the setting through it.
+    {"FolderAboveNotSearchable",
+        [](const fs::path&, const fs::path& scratch) { fs::permissions(scratch, fs::perms(0750)); },
+        "cannot be searched by every user (mode 0750)"},
 };
 
 // Every entry under a folder, with its type, mode, size, link target and contents.
