@@ -140,6 +140,17 @@ QByteArray configuredHash()
     return *stored ? QByteArray::fromStdString(**stored) : shippedHash();
 }
 
+QString settingDamage()
+{
+    const password_os::StoredSetting stored = password_os::readSystemSetting(settingPlace());
+    if (!stored)
+        return QString::fromStdString(stored.error());
+    if (*stored && !isAcceptableHash(QByteArray::fromStdString(**stored)))
+        return systemSettingLocation()
+            + QStringLiteral(" holds no Argon2id hash with the interactive limits");
+    return {};
+}
+
 Verdict verify(const QByteArray& storedHash, const QString& typed)
 {
     if (!sodiumReady() || !isAcceptableHash(storedHash))

@@ -104,9 +104,12 @@ vilkotti::TrustRule trustRule(const SettingPlace& place)
     return vilkotti::TrustRule {place.trustedOwner, place.checkedFrom, "the setting"};
 }
 
-std::string untrusted(const std::string& path, const struct stat& info, const SettingPlace& place)
+// Why someone else could have written the entry: in a few words for the sign-in, with the fix
+// for the command.
+vilkotti::Distrust untrusted(
+    const std::string& path, const struct stat& info, const SettingPlace& place)
 {
-    return vilkotti::untrustedEntry(path, info, trustRule(place));
+    return vilkotti::distrustOf(path, info, trustRule(place));
 }
 
 // --- Reading ---------------------------------------------------------------------------
@@ -142,7 +145,7 @@ StoredSetting readSetting(const SettingPlace& place)
     // folder anyone could write is damage even with nothing below it.
     const vilkotti::PathTrust trust = vilkotti::checkPathTrust(root, trustRule(place));
     if (!trust.problem.empty())
-        return damaged(trust.problem);
+        return damaged(trust.reason);
     if (!trust.missing.empty())
         return absent();
     // The settings folder may itself be a link (the system's choice); below it, nothing may.
@@ -158,8 +161,9 @@ StoredSetting readSetting(const SettingPlace& place)
     };
     if (::fstat(folder.get(), &folderInfo) != 0)
         return damaged(folderPath(root) + ": " + systemText(errno));
-    if (std::string problem = untrusted(folderPath(root), folderInfo, place); !problem.empty())
-        return damaged(problem);
+    if (const auto distrust = untrusted(folderPath(root), folderInfo, place);
+        !distrust.reason.empty())
+        return damaged(distrust.reason);
 
     const std::string path = filePath(root);
     // Looked at before it is opened, so that no device is opened at all; the open descriptor is
@@ -185,8 +189,8 @@ StoredSetting readSetting(const SettingPlace& place)
         return damaged(path + ": " + systemText(errno));
     if (!S_ISREG(opened.st_mode))
         return damaged(path + " is " + typeName(opened.st_mode));
-    if (std::string problem = untrusted(path, opened, place); !problem.empty())
-        return damaged(problem);
+    if (const auto distrust = untrusted(path, opened, place); !distrust.reason.empty())
+        return damaged(distrust.reason);
     if (opened.st_size > off_t(kMaxSettingFileBytes))
         return damaged(
             path + " is larger than " + std::to_string(kMaxSettingFileBytes / 1024) + " KiB");
@@ -496,8 +500,8 @@ vilkotti::Expected<void, WriteFailure> writeSetting(const SettingPlace& place,
     };
     if (::fstat(folder, &folderInfo) != 0)
         return failed({folderShown + ": " + systemText(errno), errno});
-    if (std::string problem = untrusted(folderShown, folderInfo, place); !problem.empty())
-        return failed({problem + " and run this again", 0});
+    if (const auto distrust = untrusted(folderShown, folderInfo, place); !distrust.problem.empty())
+        return failed({distrust.problem + " and run this again", 0});
 
     // Checked before the lock is taken, so that a refused run leaves nothing behind. The rename
     // replaces whatever entry is there by then, a link included, and never follows one.

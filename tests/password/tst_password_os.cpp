@@ -32,7 +32,10 @@
 #else
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -958,6 +961,69 @@ TEST_F(PosixSetting, DoesNotWaitForAKilledRun)
     ASSERT_TRUE(write(&notices));
     EXPECT_TRUE(notices.empty());
 }
+
+#ifdef __linux__
+// The verdict on `place` in a child process in a user namespace of its own, where the user it
+// runs as is `inside` and nobody else is mapped (as unshare --user, bubblewrap and Flatpak make
+// them): the machine's root, who owns / and /etc, shows there as the overflow id 65534. Run as
+// root, the child first becomes the ordinary user `kStranger`, who owns `own`. -1 when the
+// namespace cannot be made.
+constexpr uid_t kStranger = 12345;
+
+int stateInUserNamespace(
+    unsigned inside, const password_os::SettingPlace& place, const fs::path& own)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0
+            && (chown(own.c_str(), kStranger, kStranger) != 0 || setgroups(0, nullptr) != 0
+                || setresgid(kStranger, kStranger, kStranger) != 0
+                || setresuid(kStranger, kStranger, kStranger) != 0
+                // (which made /proc/self root's: the maps below must be written as the user)
+                || prctl(PR_SET_DUMPABLE, 1) != 0))
+            _exit(100);
+        const std::string uidMap = std::to_string(inside) + ' ' + std::to_string(geteuid()) + " 1";
+        const std::string gidMap = std::to_string(inside) + ' ' + std::to_string(getegid()) + " 1";
+        if (unshare(CLONE_NEWUSER) != 0)
+            _exit(100);
+        const auto put = [](const char* file, const std::string& text) {
+            std::ofstream out(file);
+            out << text;
+            out.close();
+            return !out.fail();
+        };
+        if (!put("/proc/self/setgroups", "deny") || !put("/proc/self/uid_map", uidMap)
+            || !put("/proc/self/gid_map", gidMap))
+            _exit(100);
+        _exit(int(stateOf(password_os::readSystemSetting(place))));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) < 100 ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(PosixSetting, OverflowOwnerInAUserNamespace)
+{
+    // No setting under a root-owned tree: the shipped password counts, though / shows as 65534
+    // there; nobody inside can be that user or write as it.
+    const password_os::SettingPlace builtInLike {"/vilkotti-never-made/xdg", 0, {}};
+    EXPECT_EQ(stateInUserNamespace(0, builtInLike, scratch.path()), int(SettingState::Absent));
+    // Its modes still count: /tmp is writable by every user.
+    const password_os::SettingPlace inTmp {"/tmp/vilkotti-never-made/xdg", 0, {}};
+    EXPECT_EQ(stateInUserNamespace(0, inTmp, scratch.path()), int(SettingState::Damaged));
+    // Where 65534 is a user of the namespace, it is an ordinary user: the one who owns the
+    // scratch folder here.
+    fs::create_directories(folder);
+    writeValid(file);
+    const password_os::SettingPlace ownedInside {root.string(), 0, scratch.path().string()};
+    EXPECT_EQ(stateInUserNamespace(65534, ownedInside, scratch.path()), int(SettingState::Damaged));
+    // Nor does the rule apply where the machine's root is mapped (outside any namespace).
+    const pid_t self = geteuid();
+    if (self != 0) {
+        EXPECT_EQ(stateOf(password_os::readSystemSetting(ownedInside)), SettingState::Damaged);
+    }
+}
+#endif
 
 #else // _WIN32
 

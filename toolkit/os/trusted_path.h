@@ -28,6 +28,8 @@ struct PathTrust
     // Why someone other than the trusted owners could change what is at the path, with the fix;
     // "" when nobody could. Also a part of the path that is not a folder or cannot be looked at.
     std::string problem;
+    // The same in a few words, the folder and what is wrong with it, for a user to pass on.
+    std::string reason;
     // The first part of the path that does not exist ("" when the whole path does). Every
     // folder above it has been checked.
     std::string missing;
@@ -47,7 +49,12 @@ PathTrust checkPathTrust(const std::string& path, const TrustRule& rule);
 // "" when nobody could. In a user namespace that maps neither the machine's root nor the
 // overflow id, an owner shown as the overflow id is one that nobody inside can act as (the
 // machine's root, for /etc), and counts as root.
-std::string untrustedEntry(const std::string& path, const struct stat& info, const TrustRule& rule);
+struct Distrust
+{
+    std::string reason; // "/etc belongs to user 1000, not to root"; "" when nobody else could
+    std::string problem; // the reason, what others could do, and the fix
+};
+Distrust distrustOf(const std::string& path, const struct stat& info, const TrustRule& rule);
 
 // The mode as four octal digits: "0755".
 std::string octalMode(mode_t mode);

@@ -109,17 +109,23 @@ std::string octalMode(mode_t mode)
     return text;
 }
 
-std::string untrustedEntry(const std::string& path, const struct stat& info, const TrustRule& rule)
+Distrust distrustOf(const std::string& path, const struct stat& info, const TrustRule& rule)
 {
-    if (!ownerIsTrusted(info.st_uid, rule.trustedOwner))
-        return path + " belongs to user " + std::to_string(info.st_uid)
-            + ", not to root, so that user could replace " + rule.guarded
-            + "; give it to root (chown root: " + path + ")";
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return path + " can be written by "
+    if (!ownerIsTrusted(info.st_uid, rule.trustedOwner)) {
+        std::string reason
+            = path + " belongs to user " + std::to_string(info.st_uid) + ", not to root";
+        return {reason,
+            reason + ", so that user could replace " + rule.guarded
+                + "; give it to root (chown root: " + path + ")"};
+    }
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        std::string reason = path + " can be written by "
             + ((info.st_mode & S_IWOTH) ? "every user" : "its group") + " (mode "
-            + octalMode(info.st_mode) + "), so others could replace " + rule.guarded
-            + "; let only root write it (chmod go-w " + path + ")";
+            + octalMode(info.st_mode) + ")";
+        return {reason,
+            reason + ", so others could replace " + rule.guarded
+                + "; let only root write it (chmod go-w " + path + ")"};
+    }
     return {};
 }
 
@@ -133,12 +139,14 @@ PathTrust checkPathTrust(const std::string& path, const TrustRule& rule)
     // Looks at a folder on the way; false once the walk must stop.
     const auto checkFolder = [&](const std::string& folder, const struct stat& info) {
         if (!S_ISDIR(info.st_mode)) {
-            trust.problem = folder + " is not a folder";
+            trust.problem = trust.reason = folder + " is not a folder";
             return false;
         }
         if (!isChecked(folder))
             return true;
-        trust.problem = untrustedEntry(folder, info, rule);
+        const Distrust distrust = distrustOf(folder, info, rule);
+        trust.problem = distrust.problem;
+        trust.reason = distrust.reason;
         if (trust.unsearchable.empty() && (info.st_mode & S_IXOTH) == 0) {
             trust.unsearchable = folder;
             trust.unsearchableMode = info.st_mode;
@@ -151,7 +159,7 @@ PathTrust checkPathTrust(const std::string& path, const TrustRule& rule)
     {
     };
     if (::lstat("/", &info) != 0) {
-        trust.problem = "/: " + std::string(std::strerror(errno));
+        trust.problem = trust.reason = "/: " + std::string(std::strerror(errno));
         return trust;
     }
     if (!checkFolder("/", info))
@@ -174,7 +182,7 @@ PathTrust checkPathTrust(const std::string& path, const TrustRule& rule)
                 trust.resolved = current;
                 return trust;
             }
-            trust.problem = next + ": " + std::strerror(errno);
+            trust.problem = trust.reason = next + ": " + std::strerror(errno);
             return trust;
         }
         if (S_ISLNK(info.st_mode)) {
@@ -183,7 +191,7 @@ PathTrust checkPathTrust(const std::string& path, const TrustRule& rule)
             std::vector<char> target(std::size_t(PATH_MAX) + 1);
             const ssize_t length = ::readlink(next.c_str(), target.data(), target.size() - 1);
             if (length < 0 || ++links > kMaxLinks) {
-                trust.problem = next + ": "
+                trust.problem = trust.reason = next + ": "
                     + (length < 0 ? std::strerror(errno) : "too many levels of symbolic links");
                 return trust;
             }
