@@ -40,10 +40,10 @@ namespace {
 constexpr const char* kFolderName = "vilkotti";
 constexpr const char* kFileName = "vilkotti.conf";
 constexpr const char* kLockName = "vilkotti.conf.lock";
-// Temporary names: ours, and the QSaveFile names that earlier versions could leave behind.
-constexpr std::string_view kTempPrefix = "vilkotti.conf.new-";
-constexpr std::string_view kOldTempPrefix = "vilkotti.conf.";
-constexpr std::size_t kTempSuffixLength = 6;
+// The temporary name of a new file while it is put in place: one that nobody else would choose,
+// so that what a killed run left behind can be told from an administrator's own files.
+constexpr std::string_view kTempPrefix = "vilkotti.conf.vilkotti-passwd-";
+constexpr std::size_t kTempSuffixLength = 12;
 
 constexpr mode_t kFileMode = 0644;
 constexpr mode_t kEveryoneReadsFolder = 0555;
@@ -317,22 +317,62 @@ vilkotti::Expected<FileDescriptor, Failure> takeLock(int folder, const std::stri
         0);
 }
 
-bool isStaleName(std::string_view name)
+bool isTemporaryName(std::string_view name)
 {
-    const auto suffixOk = [](std::string_view suffix) {
-        return suffix.size() == kTempSuffixLength
-            && std::all_of(suffix.begin(), suffix.end(), [](char c) {
-                   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
-                       || (c >= '0' && c <= '9');
-               });
+    if (!name.starts_with(kTempPrefix))
+        return false;
+    const std::string_view suffix = name.substr(kTempPrefix.size());
+    return suffix.size() == kTempSuffixLength
+        && std::all_of(suffix.begin(), suffix.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+           });
+}
+
+// Whether `contents` is what a run writes, whole or cut short: the file's fixed text, then
+// the characters of a hash string.
+bool isOurText(std::string_view contents)
+{
+    const std::string empty = formatSettingFile("");
+    const std::size_t hashAt
+        = empty.find("passwordHash=\"") + std::string_view("passwordHash=\"").size();
+    if (contents.substr(0, hashAt)
+        != std::string_view(empty).substr(0, std::min(hashAt, contents.size())))
+        return false;
+    if (contents.size() <= hashAt)
+        return true;
+    std::string_view hash = contents.substr(hashAt);
+    if (hash.ends_with('\n'))
+        hash.remove_suffix(1);
+    if (hash.ends_with('"'))
+        hash.remove_suffix(1);
+    return hash.size() < 256 && std::all_of(hash.begin(), hash.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || std::string_view("$=,+/").find(c) != std::string_view::npos;
+    });
+}
+
+// A file a killed run left behind: our temporary name, a plain file of ours with one name,
+// holding our text. Anything else there is somebody's, and stays.
+bool isLeftBehind(int folder, const std::string& name)
+{
+    const FileDescriptor file(
+        ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    struct stat info
+    {
     };
-    if (name.starts_with(kTempPrefix))
-        return suffixOk(name.substr(kTempPrefix.size()));
-    return name.starts_with(kOldTempPrefix) && suffixOk(name.substr(kOldTempPrefix.size()));
+    if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)
+        || info.st_uid != ::geteuid() || info.st_nlink != 1 || info.st_size > 1024)
+        return false;
+    std::string contents(std::size_t(info.st_size) + 1, '\0');
+    const ssize_t got = ::pread(file.get(), contents.data(), contents.size(), 0);
+    if (got < 0 || got > info.st_size)
+        return false;
+    contents.resize(std::size_t(got));
+    return isOurText(contents);
 }
 
 // Temporary files a killed run left behind (each holds a hash): removed under the lock, so
-// never one that a run is still writing.
+// never one that a run is still writing, each with a word.
 void removeStaleFiles(int folder, const std::string& folderShown,
     const std::function<void(const std::string&)>& notice)
 {
@@ -346,23 +386,24 @@ void removeStaleFiles(int folder, const std::string& folderShown,
     }
     std::vector<std::string> stale;
     while (const dirent* entry = ::readdir(entries)) {
-        if (isStaleName(entry->d_name))
+        if (isTemporaryName(entry->d_name))
             stale.emplace_back(entry->d_name);
     }
     ::closedir(entries);
     for (const std::string& name : stale) {
-        struct stat info
-        {
-        };
-        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0
-            || !S_ISREG(info.st_mode))
+        if (!isLeftBehind(folder, name))
             continue;
-        if (::unlinkat(folder, name.c_str(), 0) != 0 && notice) {
-            const int error = errno;
-            std::string message = "Cannot remove the stale temporary file " + folderShown;
-            message.append("/").append(name).append(": ").append(systemText(error)).append(".");
-            notice(message);
-        }
+        const std::string shown = folderShown + '/' + name;
+        const bool removed = ::unlinkat(folder, name.c_str(), 0) == 0;
+        const int error = errno;
+        if (!notice)
+            continue;
+        if (removed)
+            notice("Removed " + shown + ", a temporary file that an interrupted run of "
+                + "vilkotti-passwd left behind.");
+        else
+            notice("Cannot remove " + shown + ", a temporary file that an interrupted run of "
+                + "vilkotti-passwd left behind: " + systemText(error) + ".");
     }
 }
 

@@ -771,20 +771,39 @@ TEST_F(PosixSetting, MakesTheFolderReadableByEveryone)
     EXPECT_EQ(fs::status(folder / "vilkotti.conf.lock").permissions(), fs::perms(0600));
 }
 
-TEST_F(PosixSetting, RemovesStaleTemporaryFiles)
+TEST_F(PosixSetting, RemovesOnlyWhatAKilledRunLeftAndSaysSo)
 {
     writeSetting("[login]\npasswordHash=old\n");
-    for (const char* stale : {"vilkotti.conf.AbC123", "vilkotti.conf.new-xyz789"})
-        platform_test::writeFile(folder / stale, "[login]\npasswordHash=\"" + kHash + "\"\n");
-    // Not of the temporary files' pattern: left alone.
-    platform_test::writeFile(folder / "vilkotti.conf.bak", "mine");
-    fs::create_directory(folder / "vilkotti.conf.Dir123");
+    const std::string whole = password_os::formatSettingFile(kHash);
+    // What a killed run leaves: its temporary name, its text, whole or cut short.
+    const std::vector<std::string> leftBehind {
+        "vilkotti.conf.vilkotti-passwd-AbC123xyZ789", "vilkotti.conf.vilkotti-passwd-000000000000"};
+    platform_test::writeFile(folder / leftBehind[0], whole);
+    platform_test::writeFile(folder / leftBehind[1], whole.substr(0, 150));
+    // The administrator's own files, whatever they are called or hold, stay.
+    const std::vector<std::string> kept {"vilkotti.conf.backup", "vilkotti.conf.before",
+        "vilkotti.conf.202701", "vilkotti.conf.AbC123", "vilkotti.conf.new-xyz789",
+        "vilkotti.conf.vilkotti-passwd-notes", "vilkotti.conf.vilkotti-passwd-mine12345678"};
+    for (const std::string& name : kept)
+        platform_test::writeFile(folder / name, name == kept.back() ? "my notes\n" : whole);
+    fs::create_directory(folder / "vilkotti.conf.vilkotti-passwd-Dir123456789");
 
-    ASSERT_TRUE(write());
-    EXPECT_FALSE(fs::exists(folder / "vilkotti.conf.AbC123"));
-    EXPECT_FALSE(fs::exists(folder / "vilkotti.conf.new-xyz789"));
-    EXPECT_TRUE(fs::exists(folder / "vilkotti.conf.bak"));
-    EXPECT_TRUE(fs::is_directory(folder / "vilkotti.conf.Dir123"));
+    std::vector<std::string> notices;
+    ASSERT_TRUE(write(&notices));
+    for (const std::string& name : leftBehind)
+        EXPECT_FALSE(fs::exists(folder / name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(fs::exists(folder / name)) << name;
+    EXPECT_TRUE(fs::is_directory(folder / "vilkotti.conf.vilkotti-passwd-Dir123456789"));
+    ASSERT_EQ(notices.size(), leftBehind.size());
+    for (const std::string& notice : notices) {
+        EXPECT_NE(notice.find("Removed " + folder.string() + "/vilkotti.conf.vilkotti-passwd-"),
+            std::string::npos)
+            << notice;
+        EXPECT_NE(
+            notice.find("an interrupted run of vilkotti-passwd left behind"), std::string::npos)
+            << notice;
+    }
 }
 
 // A run refused: the cause is named, permission only when it was the cause, and every file is
