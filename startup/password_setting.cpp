@@ -185,7 +185,7 @@ QString newPasswordProblem(const QString& newPassword)
     if (hasLoneSurrogate(newPassword))
         return QString::fromStdString(describe(password_os::PasswordProblem::InvalidUtf8));
     const Utf8Secret secret(newPassword);
-    return QString::fromStdString(describe(password_os::checkNewPassword(secret.view())));
+    return QString::fromStdString(password_os::explainNewPassword(secret.view()));
 }
 
 vilkotti::Expected<void, QString> writeSystemPassword(

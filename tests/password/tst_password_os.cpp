@@ -109,6 +109,42 @@ const NewPasswordCase kNewPasswords[] = {
     {"CarriageReturnInside", "a\rb", PasswordProblem::ControlCharacter},
     {"Delete", "a\x7f", PasswordProblem::ControlCharacter},
     {"NextLineC1", "a\xc2\x85", PasswordProblem::ControlCharacter},
+    // Nothing a user could see to type: format characters and separators.
+    {"SoftHyphen", "a\xc2\xad", PasswordProblem::InvisibleCharacter},
+    {"ZeroWidthSpace",
+        "\xe2\x80\x8b"
+        "a",
+        PasswordProblem::InvisibleCharacter},
+    {"LeftToRightMark", "a\xe2\x80\x8e", PasswordProblem::InvisibleCharacter},
+    {"RightToLeftMark", "a\xe2\x80\x8f", PasswordProblem::InvisibleCharacter},
+    {"LineSeparator",
+        "a\xe2\x80\xa8"
+        "b",
+        PasswordProblem::InvisibleCharacter},
+    {"ParagraphSeparator",
+        "a\xe2\x80\xa9"
+        "b",
+        PasswordProblem::InvisibleCharacter},
+    {"WordJoiner",
+        "a\xe2\x81\xa0"
+        "b",
+        PasswordProblem::InvisibleCharacter},
+    {"ByteOrderMark",
+        "\xef\xbb\xbf"
+        "a",
+        PasswordProblem::InvisibleCharacter},
+    {"BidiIsolate",
+        "a\xe2\x81\xa6"
+        "b",
+        PasswordProblem::InvisibleCharacter},
+    {"TagCharacter", "a\xf3\xa0\x80\xa1", PasswordProblem::InvisibleCharacter},
+    // What keyboards type: the joiners of Persian and Indic layouts, and of emoji.
+    {"ZeroWidthNonJoiner", "\xd9\x85\xe2\x80\x8c\xd8\xa7", PasswordProblem::None},
+    {"EmojiWithJoiner", "\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbb", PasswordProblem::None},
+    {"NoBreakSpace",
+        "a\xc2\xa0"
+        "b",
+        PasswordProblem::None},
     {"Exactly1024", std::string(1024, 'a'), PasswordProblem::None},
     {"Characters1025", std::string(1025, 'a'), PasswordProblem::TooLong},
     {"Euro1024", repeated("\xe2\x82\xac", 1024), PasswordProblem::None},
@@ -131,6 +167,20 @@ TEST_P(NewPasswords, AreCheckedAsTheSignInBoxCouldType)
 
 INSTANTIATE_TEST_SUITE_P(Table, NewPasswords, testing::ValuesIn(kNewPasswords),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST(NewPasswords, ReasonsNameTheCharacterAndItsPlace)
+{
+    EXPECT_NE(password_os::explainNewPassword("S\xc3\xa4l\xc3\xa4\xe2\x80\x8f")
+                  .find("invisible character (U+200F at character 5;"),
+        std::string::npos);
+    EXPECT_NE(password_os::explainNewPassword("ab\x1b"
+                                              "c")
+                  .find("control character (U+001B at character 3;"),
+        std::string::npos);
+    EXPECT_EQ(password_os::explainNewPassword(std::string(1025, 'a')),
+        password_os::describe(PasswordProblem::TooLong));
+    EXPECT_EQ(password_os::explainNewPassword("Kanta 50"), "");
+}
 
 TEST(NewPasswords, ReasonsSayWhy)
 {
