@@ -21,6 +21,8 @@ struct TrustRule
     std::string checkedFrom;
     // What someone else could replace, for the messages: "the setting", "the registry file".
     std::string guarded = "the setting";
+    // The path names a file (checked as the folders are), not a folder.
+    bool endsInFile = false;
 };
 
 struct PathTrust

@@ -202,6 +202,13 @@ PathTrust checkPathTrust(const std::string& path, const TrustRule& rule)
                 current = "/";
             continue;
         }
+        if (rule.endsInFile && names.empty() && !S_ISDIR(info.st_mode)) {
+            const Distrust distrust = distrustOf(next, info, rule);
+            trust.problem = distrust.problem;
+            trust.reason = distrust.reason;
+            trust.resolved = next;
+            return trust;
+        }
         if (!checkFolder(next, info))
             return trust;
         current = next;
