@@ -23,6 +23,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -32,11 +33,14 @@ constexpr int kPrinterImage = 3; // of imlIcons
 // One second per vilkotti, or the shorter tick (1 to 999 ms) that VILKOTTI_COUNTDOWN_INTERVAL_MS
 // asks for: a supported option (see the README), with which a demonstration, or an end-to-end
 // test of the real program, reaches zero in seconds.
+// Decimal digits alone: no sign, blank, octal 010 or hexadecimal 0x3e7.
 int countdownInterval()
 {
-    bool ok = false;
-    const int shortened = qEnvironmentVariableIntValue("VILKOTTI_COUNTDOWN_INTERVAL_MS", &ok);
-    return ok && shortened > 0 && shortened < 1000 ? shortened : 1000;
+    const QByteArray text = qgetenv("VILKOTTI_COUNTDOWN_INTERVAL_MS");
+    const bool digitsOnly = !text.isEmpty() && text.size() <= 9
+        && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const int shortened = digitsOnly ? text.toInt(nullptr, 10) : 0;
+    return shortened > 0 && shortened < 1000 ? shortened : 1000;
 }
 
 order::NumberFormat systemNumberFormat()
