@@ -14,7 +14,7 @@ FileTrust FileTrust::ownFolder(const std::string& folder)
     return FileTrust {0, folder};
 }
 
-std::string untrustedFile(const std::filesystem::path&, const FileTrust&)
+std::string untrustedFile(const std::filesystem::path& /*file*/, const FileTrust& /*trust*/)
 {
     return {};
 }

@@ -3,7 +3,9 @@
 
 #include "toolkit/os/blank_trim.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 
 namespace password_os {
@@ -71,11 +73,8 @@ bool isInvisible(char32_t c)
         {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}, {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
         {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
         {0xE0020, 0xE007F}};
-    for (const Range& range : kInvisible) {
-        if (c >= range.first && c <= range.last)
-            return true;
-    }
-    return false;
+    return std::any_of(std::begin(kInvisible), std::end(kInvisible),
+        [c](const Range& range) { return c >= range.first && c <= range.last; });
 }
 
 // The first control or invisible character and its place (counted from 1), if any.

@@ -393,7 +393,8 @@ void removeStaleFiles(int folder, const std::string& folderShown,
     for (const std::string& name : stale) {
         if (!isLeftBehind(folder, name))
             continue;
-        const std::string shown = folderShown + '/' + name;
+        std::string shown = folderShown;
+        shown.append("/").append(name);
         const bool removed = ::unlinkat(folder, name.c_str(), 0) == 0;
         const int error = errno;
         if (!notice)

@@ -3,6 +3,7 @@
 // those their targets lead through included, before anything below is believed.
 #include "toolkit/os/trusted_path.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -76,13 +77,12 @@ bool overflowIdIsUnmapped(unsigned long overflow)
     const std::vector<IdRange> ranges = userIdMap();
     if (ranges.empty())
         return false; // no /proc: nothing is known, nothing is granted
-    for (const IdRange& range : ranges) {
-        if (range.outside == 0 && range.count > 0) // ranges start at their first id
-            return false;
-        if (overflow >= range.inside && overflow - range.inside < range.count)
-            return false;
-    }
-    return true;
+    // The machine's root is mapped where a range starts at outside id 0; the overflow id
+    // where a range covers it inside.
+    return std::none_of(ranges.begin(), ranges.end(), [overflow](const IdRange& range) {
+        return (range.outside == 0 && range.count > 0)
+            || (overflow >= range.inside && overflow - range.inside < range.count);
+    });
 }
 
 bool ownerIsTrusted(uid_t owner, unsigned trustedOwner)
