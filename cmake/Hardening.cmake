@@ -7,8 +7,13 @@
 # and no-execute data (--nxcompat). The sanitizer and fuzz builds instrument on their own and
 # are left as they are. tests/install/hardening_test.sh and tests/windows-wine/pe_flags_test.sh
 # check the products.
+# VILKOTTI_HARDENED tells the tests whether this build's products must show it.
+set(VILKOTTI_HARDENED OFF)
 if(VILKOTTI_SANITIZE OR VILKOTTI_FUZZ OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     return()
+endif()
+if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+    set(VILKOTTI_HARDENED ON)
 endif()
 
 set(vilkotti_optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")

@@ -2,11 +2,13 @@
 # Builds the .deb with CPack and checks what it holds: the files in the standard places, a
 # package name from the default scheme, library dependencies found by dpkg-shlibdeps, the
 # purge script, stripped programs built with the distribution's hardening (hardening-check).
-# Usage: package_test.sh <build folder> <application id> <version>
+# Usage: package_test.sh <build folder> <application id> <version> <hardened: ON or OFF>
+# (OFF for the sanitizer builds, whose package nobody ships)
 set -euo pipefail
 build=$1
 id=$2
 version=$3
+hardened=$4
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -60,6 +62,10 @@ echo "ok - the programs are stripped; the example setting is the shipped default
 # is not asked for: Debian 12's own start files lack its note, so no program linked there has
 # it. The title-bar library's one fortifiable call is a memmove of a size known only at run time,
 # which hardening-check cannot tell from an unfortified one: its other checks must pass.
+if [ "$hardened" != ON ]; then
+  echo "ok - a sanitizer build: its package is not checked for the distribution's hardening"
+  exit 0
+fi
 command -v hardening-check >/dev/null || fail "hardening-check (Debian package devscripts) is missing"
 report=$(hardening-check --nocfprotection "$out/root/usr/bin/vilkotti" "$out/root/usr/sbin/vilkotti-passwd" 2>&1) \
   || fail "a program lacks the distribution's hardening:"$'\n'"$report"
