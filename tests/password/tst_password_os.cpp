@@ -788,6 +788,18 @@ TEST_F(PosixSetting, MissingSettingsFolderIsAbsent)
         SettingState::Absent);
 }
 
+TEST_F(PosixSetting, RelativePlaceIsCheckedFromTheWorkingFolder)
+{
+    fs::remove(root);
+    fs::permissions(scratch.path(), fs::perms(0777));
+    const fs::path before = fs::current_path();
+    fs::current_path(scratch.path());
+    const auto stored
+        = password_os::readSystemSetting(password_os::testPlace("xdg", scratch.path().string()));
+    fs::current_path(before);
+    EXPECT_EQ(stateOf(stored), SettingState::Damaged);
+}
+
 TEST_F(PosixSetting, WritesReadableByEveryoneWhateverTheUmask)
 {
     writeSetting("[other]\nkey=1\n"); // damaged

@@ -43,7 +43,8 @@ struct PathTrust
     mode_t unsearchableMode = 0;
 };
 
-// Walks `path` (absolute) as the system resolves it, checking every folder it passes. Never
+// Walks `path` (a relative one from the working folder) as the system resolves it, checking
+// every folder it passes. Never
 // throws but for lack of memory.
 PathTrust checkPathTrust(const std::string& path, const TrustRule& rule);
 

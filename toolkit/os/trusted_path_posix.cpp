@@ -164,7 +164,12 @@ PathTrust checkPathTrust(const std::string& path, const TrustRule& rule)
     }
     if (!checkFolder("/", info))
         return trust;
-    std::deque<std::string> names = namesOf(path);
+    std::string absolute = path;
+    if (!path.starts_with('/')) {
+        char here[PATH_MAX];
+        absolute = (::getcwd(here, sizeof here) ? std::string(here) : std::string()) + '/' + path;
+    }
+    std::deque<std::string> names = namesOf(absolute);
     int links = 0;
     while (!names.empty()) {
         const std::string name = names.front();
