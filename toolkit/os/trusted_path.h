@@ -44,19 +44,19 @@ struct PathTrust
 };
 
 // Walks `path` (a relative one from the working folder) as the system resolves it, checking
-// every folder it passes. Never
-// throws but for lack of memory.
+// every folder it passes. Never throws but for lack of memory.
 PathTrust checkPathTrust(const std::string& path, const TrustRule& rule);
 
-// Why someone other than the trusted owners could write the entry `info` at `path`, with the fix;
-// "" when nobody could. In a user namespace that maps neither the machine's root nor the
-// overflow id, an owner shown as the overflow id is one that nobody inside can act as (the
-// machine's root, for /etc), and counts as root.
+// Why someone other than the trusted owners could write an entry.
 struct Distrust
 {
     std::string reason; // "/etc belongs to user 1000, not to root"; "" when nobody else could
     std::string problem; // the reason, what others could do, and the fix
 };
+
+// The distrust of the entry `info` at `path`. In a user namespace that maps neither the
+// machine's root nor the overflow id, an owner shown as the overflow id is one that nobody
+// inside can act as (the machine's root, for /etc), and counts as root.
 Distrust distrustOf(const std::string& path, const struct stat& info, const TrustRule& rule);
 
 // The mode as four octal digits: "0755".
