@@ -118,8 +118,16 @@ void frmAbout::StartSysInfo()
     } catch (...) {
         started = false;
     }
-    if (!started)
-        toolkit::msgBox(this, QString::fromLatin1(about::kSysInfoUnavailableMessage));
+    if (started)
+        return;
+    // What made it so, when there is something a user could tell the administrator.
+    QString text = QString::fromLatin1(about::kSysInfoUnavailableMessage);
+    try {
+        if (const std::string reason = registry_->unavailableReason(); !reason.empty())
+            text += QLatin1Char('\n') + QString::fromLocal8Bit(reason) + QLatin1Char('.');
+    } catch (...) {
+    }
+    toolkit::msgBox(this, text);
 }
 
 void frmAbout::cmdOK_Click()

@@ -21,7 +21,6 @@ set(CPACK_NSIS_EXECUTABLES_DIRECTORY bin)
 set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\vilkotti.exe") # the Programs and Features icon
 set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/resources/vilkotti.ico")
 set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/resources/vilkotti.ico")
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 
@@ -32,6 +31,25 @@ set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 set(q "\\\"")
 set(key "${q}Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}${q}")
 set(CPACK_NSIS_DEFINES "!include ${q}FileFunc.nsh${q}")
+# An earlier install is removed first, by its own uninstaller, wherever it is. CPack's way
+# (CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL) runs it in place, where it cannot delete itself:
+# installed into another folder, the old folder's Uninstall.exe stayed, and later removed the
+# new install's entry and shortcuts. Here the installer deletes it, and the folder if empty.
+set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "
+  ReadRegStr $R0 SHCTX ${key} ${q}UninstallString${q}
+  StrCmp $R0 ${q}${q} vilkotti_no_earlier_install
+  StrCpy $R1 $R0 1
+  StrCmp $R1 '${q}' 0 +2
+    StrCpy $R0 $R0 -1 1
+  \\\${GetParent} ${q}$R0${q} $R1
+  ClearErrors
+  ExecWait '${q}$R0${q} /S _?=$R1'
+  IfErrors 0 +3
+    MessageBox MB_OK|MB_ICONSTOP ${q}The earlier install in $R1 could not be removed.${q} /SD IDOK
+    Abort
+  Delete ${q}$R0${q}
+  RMDir ${q}$R1${q}
+vilkotti_no_earlier_install:")
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
   WriteRegDWORD SHCTX ${key} ${q}NoModify${q} 1
   WriteRegDWORD SHCTX ${key} ${q}NoRepair${q} 1

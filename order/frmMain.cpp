@@ -22,20 +22,26 @@
 #include <QLayout>
 #include <QLocale>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
 
 constexpr int kPrinterImage = 3; // of imlIcons
+// Longer than any quantity text needs, with its blanks, separators and exponent.
+constexpr qsizetype kLongestQuantityText = 1000;
 
 // One second per vilkotti, or the shorter tick (1 to 999 ms) that VILKOTTI_COUNTDOWN_INTERVAL_MS
 // asks for: a supported option (see the README), with which a demonstration, or an end-to-end
 // test of the real program, reaches zero in seconds.
+// Decimal digits alone: no sign, blank, octal 010 or hexadecimal 0x3e7.
 int countdownInterval()
 {
-    bool ok = false;
-    const int shortened = qEnvironmentVariableIntValue("VILKOTTI_COUNTDOWN_INTERVAL_MS", &ok);
-    return ok && shortened > 0 && shortened < 1000 ? shortened : 1000;
+    const QByteArray text = qgetenv("VILKOTTI_COUNTDOWN_INTERVAL_MS");
+    const bool digitsOnly = !text.isEmpty() && text.size() <= 9
+        && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const int shortened = digitsOnly ? text.toInt(nullptr, 10) : 0;
+    return shortened > 0 && shortened < 1000 ? shortened : 1000;
 }
 
 order::NumberFormat systemNumberFormat()
@@ -215,8 +221,25 @@ void frmMain::CheckLisa2_Click()
 
 void frmMain::TextMaara_Change()
 {
-    const std::string text = ui_->TextMaara->text().toStdString();
-    switch (order::quantityTextChanged(order_, text, numberFormat_)) {
+    const QString shown = ui_->TextMaara->text();
+    const std::string text = shown.toStdString();
+    const order::QuantityOutcome outcome = order::quantityTextChanged(order_, text, numberFormat_);
+    // A paste far longer than any quantity is kept whole until it is priced (a cut one could
+    // mean another number), then gives way to a short text of the same meaning: the box would
+    // otherwise lay it all out at every blink of its cursor.
+    if (shown.size() > kLongestQuantityText && outcome == order::QuantityOutcome::Accepted) {
+        ui_->TextMaara->setText(QString::number(order_.Maara)); // raises this handler again
+        return;
+    }
+    if (shown.size() > kLongestQuantityText && outcome == order::QuantityOutcome::Overflow) {
+        const bool negative
+            = shown.trimmed().startsWith(QString::fromStdString(numberFormat_.minusSign));
+        ui_->TextMaara->setText(
+            QString::fromStdString(negative ? numberFormat_.minusSign : std::string())
+            + QStringLiteral("99999"));
+        return;
+    }
+    switch (outcome) {
     case order::QuantityOutcome::Accepted:
         quantityOverflows_ = false;
         refreshTotal();

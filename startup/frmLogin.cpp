@@ -38,12 +38,15 @@ void frmLogin::cmdOK_Click()
         return;
     }
     switch (verdict) {
-    case password::Verdict::SettingDamaged:
-        toolkit::msgBox(this,
-            QStringLiteral("The password setting is damaged, so nobody can sign in. "
-                           "Ask your administrator to set the password again."),
-            QStringLiteral("Login"));
+    case password::Verdict::SettingDamaged: {
+        // The reason, on a line of its own, is what the administrator needs to hear.
+        QString text = QStringLiteral("The password setting is damaged, so nobody can sign in. "
+                                      "Ask your administrator to set the password again.");
+        if (const QString reason = password::settingDamage(); !reason.isEmpty())
+            text += QLatin1Char('\n') + reason + QLatin1Char('.');
+        toolkit::msgBox(this, text, QStringLiteral("Login"));
         break;
+    }
     case password::Verdict::NotEnoughMemory:
         toolkit::msgBox(
             this, QString::fromLatin1(password::kNotCheckedText), QStringLiteral("Login"));

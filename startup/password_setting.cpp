@@ -140,6 +140,17 @@ QByteArray configuredHash()
     return *stored ? QByteArray::fromStdString(**stored) : shippedHash();
 }
 
+QString settingDamage()
+{
+    const password_os::StoredSetting stored = password_os::readSystemSetting(settingPlace());
+    if (!stored)
+        return QString::fromStdString(stored.error());
+    if (*stored && !isAcceptableHash(QByteArray::fromStdString(**stored)))
+        return systemSettingLocation()
+            + QStringLiteral(" holds no Argon2id hash with the interactive limits");
+    return {};
+}
+
 Verdict verify(const QByteArray& storedHash, const QString& typed)
 {
     if (!sodiumReady() || !isAcceptableHash(storedHash))
@@ -174,7 +185,7 @@ QString newPasswordProblem(const QString& newPassword)
     if (hasLoneSurrogate(newPassword))
         return QString::fromStdString(describe(password_os::PasswordProblem::InvalidUtf8));
     const Utf8Secret secret(newPassword);
-    return QString::fromStdString(describe(password_os::checkNewPassword(secret.view())));
+    return QString::fromStdString(password_os::explainNewPassword(secret.view()));
 }
 
 vilkotti::Expected<void, QString> writeSystemPassword(

@@ -31,6 +31,10 @@ inline constexpr const char* kNotCheckedText
 // the shipped default.
 QByteArray configuredHash();
 
+// Why the system setting is damaged, in one short line that names the file or folder and what
+// is wrong with it (nothing secret: no hash, no password); "" when it is not.
+QString settingDamage();
+
 // Checks the typed password against a stored hash string.
 Verdict verify(const QByteArray& storedHash, const QString& typed);
 

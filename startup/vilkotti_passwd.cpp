@@ -10,8 +10,10 @@
 
 #include <sodium.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -44,7 +46,7 @@ std::string problemWith(const password_os::ReadResult& read, const SecretLine& l
         return read.error();
     if (*read == ReadStatus::TooLong)
         return describe(password_os::PasswordProblem::TooLong);
-    return describe(password_os::checkNewPassword(line.view()));
+    return password_os::explainNewPassword(line.view());
 }
 
 // Asks twice on a terminal, so a typing slip cannot lock everybody out. A password that cannot
@@ -119,8 +121,9 @@ QString helpText()
         "\n"
         "Reads the new password from standard input. On a terminal it asks twice, without\n"
         "showing what is typed; otherwise it takes the first line. A password has at most\n"
-        "%1 characters of UTF-8 text and no control characters (no tab, no NUL), as the\n"
-        "sign-in box must be able to type it. Only a hash of the password is stored, in\n"
+        "%1 characters of UTF-8 text and no control or invisible characters (no tab, no\n"
+        "NUL, no zero-width space), as the sign-in box must be able to type it. Only a hash\n"
+        "of the password is stored, in\n"
         "  %2,\n"
         "which overrides the password the program ships with. Run it as administrator (root).\n"
         "\n"
@@ -168,7 +171,12 @@ int run(int argc, char* argv[])
         say(written.error() + QStringLiteral(" Nothing was changed."));
         return WriteFailed;
     }
-    std::puts("vilkotti-passwd: the sign-in password has been changed.");
+    // The change is made: the status says so even if nobody reads this any more.
+    if (std::fputs("vilkotti-passwd: the sign-in password has been changed.\n", stdout) < 0
+        || std::fflush(stdout) != 0)
+        say(QStringLiteral("The sign-in password has been changed, but standard output could "
+                           "not be written: %1.")
+                .arg(QString::fromLocal8Bit(std::strerror(errno))));
     return Changed;
 }
 
@@ -176,6 +184,15 @@ int run(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    // Before Qt opens anything, which would take the number of a closed standard input.
+    if (!password_os::standardInputIsOpen()) {
+        (void)std::fputs("vilkotti-passwd: standard input is closed, so no password can be read; "
+                         "give it on standard input (a terminal or a pipe). Nothing was "
+                         "changed.\n",
+            stderr);
+        return Refused;
+    }
+    password_os::guardProcess();
     try {
         return run(argc, argv);
     } catch (...) { // no memory for Qt's own work

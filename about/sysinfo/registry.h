@@ -51,6 +51,10 @@ public:
         = 0;
 
     virtual RegistryStatus closeKey(Key key) = 0;
+
+    // Why the last lookup found nothing it could trust, in one short line for the user to pass
+    // on; "" when there is nothing to say (no such key is no reason).
+    virtual std::string unavailableReason() const { return {}; }
 };
 
 // The registry of this system: the real one on Windows, elsewhere the registry export

@@ -385,8 +385,9 @@ bool keyExists(const Keys& keys, const std::string& path)
 
 } // namespace
 
-RegistryFile::RegistryFile(std::filesystem::path file)
+RegistryFile::RegistryFile(std::filesystem::path file, FileTrust trust)
     : file_(std::move(file))
+    , trust_(std::move(trust))
 {
 }
 
@@ -402,6 +403,9 @@ void RegistryFile::load()
     keys_.clear();
     // Whatever goes wrong (no memory for a huge file, say) leaves no keys, as a missing file.
     try {
+        distrust_ = untrustedFile(file_, trust_);
+        if (!distrust_.empty())
+            return;
         if (const auto contents = readRegularFile(file_, kMaxFileBytes))
             keys_ = parseKeys(*contents);
     } catch (...) {

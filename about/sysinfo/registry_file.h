@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "about/sysinfo/registry.h"
+#include "about/sysinfo/regular_file.h"
 
 namespace about {
 
@@ -29,7 +30,10 @@ public:
     // key is open, so that a change to the file counts from the next lookup on. Only a regular
     // file of at most kMaxFileBytes is read, without blocking; anything else (a folder, a FIFO,
     // a device, a larger file) holds no keys, as a missing file does.
-    explicit RegistryFile(std::filesystem::path file);
+    // As the password setting, it decides what every user, root included, starts: it must be
+    // root's and writable by nobody else, as must every folder above it (`trust`), or it holds
+    // no keys and unavailableReason() says why.
+    explicit RegistryFile(std::filesystem::path file, FileTrust trust = {});
     // The keys of fixed export text.
     static RegistryFile fromText(std::string_view fileContents);
 
@@ -39,6 +43,7 @@ public:
     RegistryStatus queryValue(Key key, const std::string& name, std::uint32_t& type,
         unsigned char* data, std::uint32_t& size) override;
     RegistryStatus closeKey(Key key) override;
+    std::string unavailableReason() const override { return distrust_; }
 
     struct Value
     {
@@ -56,6 +61,8 @@ private:
     // "hkey_local_machine\software\example"; their parents exist without an entry.
     std::map<std::string, Values> keys_;
     std::filesystem::path file_; // empty for fixed text
+    FileTrust trust_;
+    std::string distrust_; // why the last read refused the file
     std::map<Key, std::string> openKeys_;
     Key nextKey_ = 1;
 };

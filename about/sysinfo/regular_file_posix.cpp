@@ -1,8 +1,10 @@
-// Reading a regular file on POSIX systems: stat first, so that no device is opened at all, then
-// open(2) with O_NONBLOCK (a FIFO put there meanwhile cannot block) and fstat on the descriptor.
+// Reading a regular file on POSIX systems, and who could have written it: stat first, so that no
+// device is opened at all, then open(2) with O_NONBLOCK (a FIFO put there meanwhile cannot block)
+// and fstat on the descriptor.
 #include "about/sysinfo/regular_file.h"
 
 #include "toolkit/os/file_descriptor.h"
+#include "toolkit/os/trusted_path.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +14,19 @@
 #include <unistd.h>
 
 namespace about {
+
+FileTrust FileTrust::ownFolder(const std::string& folder)
+{
+    return FileTrust {unsigned(::geteuid()), folder};
+}
+
+std::string untrustedFile(const std::filesystem::path& file, const FileTrust& trust)
+{
+    const std::string path = std::filesystem::absolute(file).lexically_normal().string();
+    const vilkotti::PathTrust checked = vilkotti::checkPathTrust(path,
+        vilkotti::TrustRule {trust.trustedOwner, trust.checkedFrom, "the registry file", true});
+    return checked.reason;
+}
 
 std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::size_t maxBytes)
 {

@@ -9,6 +9,16 @@
 
 namespace about {
 
+FileTrust FileTrust::ownFolder(const std::string& folder)
+{
+    return FileTrust {0, folder};
+}
+
+std::string untrustedFile(const std::filesystem::path& /*file*/, const FileTrust& /*trust*/)
+{
+    return {};
+}
+
 std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::size_t maxBytes)
 {
     const DWORD attributes = GetFileAttributesW(file.c_str());

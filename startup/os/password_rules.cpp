@@ -3,6 +3,9 @@
 
 #include "toolkit/os/blank_trim.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <optional>
 
 namespace password_os {
@@ -55,6 +58,40 @@ bool isControl(char32_t c)
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
+// What no key shows: the format characters (general category Cf) and the line and paragraph
+// separators, of Unicode 15. The zero-width non-joiner and joiner stay: keyboards for Persian
+// and Indic scripts type them.
+bool isInvisible(char32_t c)
+{
+    struct Range
+    {
+        char32_t first, last;
+    };
+    static constexpr Range kInvisible[] = {{0x00AD, 0x00AD}, {0x0600, 0x0605}, {0x061C, 0x061C},
+        {0x06DD, 0x06DD}, {0x070F, 0x070F}, {0x0890, 0x0891}, {0x08E2, 0x08E2}, {0x180E, 0x180E},
+        {0x200B, 0x200B}, {0x200E, 0x200F}, {0x2028, 0x202E}, {0x2060, 0x2064}, {0x2066, 0x206F},
+        {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}, {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
+        {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+        {0xE0020, 0xE007F}};
+    return std::any_of(std::begin(kInvisible), std::end(kInvisible),
+        [c](const Range& range) { return c >= range.first && c <= range.last; });
+}
+
+// The first control or invisible character and its place (counted from 1), if any.
+struct Found
+{
+    PasswordProblem problem = PasswordProblem::None;
+    char32_t character = 0;
+    std::size_t place = 0;
+};
+
+std::string codePointName(char32_t c)
+{
+    char text[16];
+    (void)std::snprintf(text, sizeof text, "U+%04X", unsigned(c));
+    return text;
+}
+
 constexpr std::string_view kSection = "login";
 constexpr std::string_view kKey = "passwordHash";
 
@@ -73,24 +110,53 @@ std::string withThousands(std::size_t n)
     return digits;
 }
 
-PasswordProblem checkNewPassword(std::string_view utf8)
+namespace {
+
+// The first problem of a new password, with the character it concerns.
+Found examine(std::string_view utf8)
 {
     if (utf8.empty())
-        return PasswordProblem::Empty;
+        return {PasswordProblem::Empty};
     std::size_t characters = 0;
-    bool control = false;
+    Found first;
     for (std::size_t i = 0; i < utf8.size();) {
         const auto c = nextCodePoint(utf8, i);
         if (!c)
-            return PasswordProblem::InvalidUtf8;
-        control = control || isControl(*c);
+            return {PasswordProblem::InvalidUtf8};
         ++characters;
+        if (first.problem == PasswordProblem::None && (isControl(*c) || isInvisible(*c)))
+            first = {isControl(*c) ? PasswordProblem::ControlCharacter
+                                   : PasswordProblem::InvisibleCharacter,
+                *c, characters};
     }
-    if (control)
-        return PasswordProblem::ControlCharacter;
+    if (first.problem != PasswordProblem::None)
+        return first;
     if (characters > kMaxPasswordCharacters)
-        return PasswordProblem::TooLong;
-    return PasswordProblem::None;
+        return {PasswordProblem::TooLong};
+    return {};
+}
+
+} // namespace
+
+PasswordProblem checkNewPassword(std::string_view utf8)
+{
+    return examine(utf8).problem;
+}
+
+std::string explainNewPassword(std::string_view utf8)
+{
+    const Found found = examine(utf8);
+    if (found.problem != PasswordProblem::ControlCharacter
+        && found.problem != PasswordProblem::InvisibleCharacter)
+        return describe(found.problem);
+    const std::string which
+        = codePointName(found.character) + " at character " + withThousands(found.place);
+    if (found.problem == PasswordProblem::ControlCharacter)
+        return "The password holds a control character (" + which
+            + "; such as a tab, an escape or a NUL byte), which the sign-in box cannot type.";
+    return "The password holds an invisible character (" + which
+        + "; a format mark, a zero-width space or a line separator), which nobody could see to "
+          "type in the sign-in box.";
 }
 
 std::string describe(PasswordProblem problem)
@@ -105,6 +171,9 @@ std::string describe(PasswordProblem problem)
     case PasswordProblem::ControlCharacter:
         return "The password holds a control character (such as a tab, an escape or a NUL byte), "
                "which the sign-in box cannot type.";
+    case PasswordProblem::InvisibleCharacter:
+        return "The password holds an invisible character (a format mark, a zero-width space or "
+               "a line separator), which nobody could see to type in the sign-in box.";
     case PasswordProblem::TooLong:
         return "The password is longer than " + withThousands(kMaxPasswordCharacters)
             + " characters, the most the setting takes.";

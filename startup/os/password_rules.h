@@ -23,6 +23,8 @@ enum class PasswordProblem {
     Empty,
     InvalidUtf8, // not UTF-8, an overlong form or a surrogate
     ControlCharacter, // U+0000-U+001F, U+007F-U+009F: nothing the sign-in box can type
+    InvisibleCharacter, // a format character or a line or paragraph separator (U+00AD, U+200B,
+                        // U+200E, U+2028, U+FEFF...): nothing a user could see to type
     TooLong, // more than kMaxPasswordCharacters
 };
 
@@ -34,6 +36,10 @@ PasswordProblem checkNewPassword(std::string_view utf8);
 
 // Why the password is refused, as a sentence ("" for None).
 std::string describe(PasswordProblem problem);
+
+// Why the password (bytes, meant to be UTF-8) is refused, as a sentence that names the
+// character and where it is for a control or an invisible character; "" when it can be stored.
+std::string explainNewPassword(std::string_view utf8);
 
 // The administrator's setting file: INI text that must hold one [login] section key
 // passwordHash (exact letter case), unquoted or in double quotes. Blank lines, comments (';' or

@@ -127,6 +127,17 @@ enum class ReadStatus {
 // off.
 using ReadResult = vilkotti::Expected<ReadStatus, std::string>;
 
+// False when standard input is closed, not open at all; asked before anything else opens a
+// file, which would take its number (Qt's event loop does). A console program on Windows always
+// has one.
+bool standardInputIsOpen();
+
+// Readies the process before it holds a password: no core dump can hold it (Ctrl+\ at the
+// prompt, a crash while it hashes), a closed pipe on standard output is an error to report
+// rather than a signal that kills the program after the change, and a closed standard output or
+// error is opened on the null device, so that nothing else takes its number. POSIX only.
+void guardProcess();
+
 // True when standard input is a terminal (a console on Windows).
 bool inputIsTerminal();
 

@@ -7,8 +7,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring> // explicit_bzero too
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 namespace password_os {
 namespace {
@@ -262,6 +267,29 @@ vilkotti::Unexpected<std::string> echoError(const char* what, int number)
 void wipeMemory(void* data, std::size_t size)
 {
     explicit_bzero(data, size);
+}
+
+bool standardInputIsOpen()
+{
+    return fcntl(STDIN_FILENO, F_GETFD) != -1 || errno != EBADF;
+}
+
+void guardProcess()
+{
+    const rlimit noCore {0, 0};
+    (void)setrlimit(RLIMIT_CORE, &noCore);
+#ifdef __linux__
+    // Also where the system pipes core dumps to a handler, which the limit does not stop.
+    (void)prctl(PR_SET_DUMPABLE, 0);
+#endif
+    (void)signal(SIGPIPE, SIG_IGN);
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int null = open("/dev/null", O_WRONLY); // takes the lowest free number: fd
+            if (null != fd && null >= 0)
+                close(null);
+        }
+    }
 }
 
 bool inputIsTerminal()

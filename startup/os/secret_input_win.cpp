@@ -153,6 +153,13 @@ void wipeMemory(void* data, std::size_t size)
     SecureZeroMemory(data, size);
 }
 
+bool standardInputIsOpen()
+{
+    return true;
+}
+
+void guardProcess() { }
+
 bool inputIsTerminal()
 {
     DWORD mode = 0;

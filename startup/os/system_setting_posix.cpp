@@ -16,6 +16,7 @@
 
 #include "startup/os/password_rules.h"
 #include "toolkit/os/file_descriptor.h"
+#include "toolkit/os/trusted_path.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -39,10 +40,10 @@ namespace {
 constexpr const char* kFolderName = "vilkotti";
 constexpr const char* kFileName = "vilkotti.conf";
 constexpr const char* kLockName = "vilkotti.conf.lock";
-// Temporary names: ours, and the QSaveFile names that earlier versions could leave behind.
-constexpr std::string_view kTempPrefix = "vilkotti.conf.new-";
-constexpr std::string_view kOldTempPrefix = "vilkotti.conf.";
-constexpr std::size_t kTempSuffixLength = 6;
+// The temporary name of a new file while it is put in place: one that nobody else would choose,
+// so that what a killed run left behind can be told from an administrator's own files.
+constexpr std::string_view kTempPrefix = "vilkotti.conf.vilkotti-passwd-";
+constexpr std::size_t kTempSuffixLength = 12;
 
 constexpr mode_t kFileMode = 0644;
 constexpr mode_t kEveryoneReadsFolder = 0555;
@@ -96,71 +97,19 @@ std::string typeName(mode_t mode)
     return "of an unknown type";
 }
 
-std::string octal(mode_t mode)
-{
-    char text[8];
-    (void)std::snprintf(text, sizeof text, "%04o", unsigned(mode & 07777));
-    return text;
-}
-
 // --- Trust ---------------------------------------------------------------------------
 
-// Why someone other than the trusted owner could write at `path`, with the fix; "" when nobody
-// could.
-std::string untrusted(const std::string& path, const struct stat& info, unsigned trustedOwner)
+vilkotti::TrustRule trustRule(const SettingPlace& place)
 {
-    if (info.st_uid != 0 && info.st_uid != trustedOwner)
-        return path + " belongs to user " + std::to_string(info.st_uid)
-            + ", not to root, so that user could replace the setting; give it to root (chown "
-              "root: "
-            + path + ")";
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return path + " can be written by "
-            + ((info.st_mode & S_IWOTH) ? "every user" : "its group") + " (mode "
-            + octal(info.st_mode)
-            + "), so others could replace the setting; let only root write it (chmod go-w " + path
-            + ")";
-    return {};
+    return vilkotti::TrustRule {place.trustedOwner, place.checkedFrom, "the setting"};
 }
 
-// The same for `path` and every folder above it, from `top` (or "/") down.
-std::string untrustedPath(const std::string& path, const std::string& top, unsigned trustedOwner)
+// Why someone else could have written the entry: in a few words for the sign-in, with the fix
+// for the command.
+vilkotti::Distrust untrusted(
+    const std::string& path, const struct stat& info, const SettingPlace& place)
 {
-    std::string prefix;
-    std::size_t at = 0;
-    while (at != std::string::npos) {
-        const std::size_t next = path.find('/', at + 1);
-        prefix = path.substr(0, next);
-        at = next;
-        const std::string shown = prefix.empty() ? "/" : prefix;
-        if (!top.empty() && shown != top && !shown.starts_with(top + '/'))
-            continue;
-        struct stat info
-        {
-        };
-        if (::stat(shown.c_str(), &info) != 0)
-            return shown + ": " + systemText(errno);
-        if (std::string problem = untrusted(shown, info, trustedOwner); !problem.empty())
-            return problem;
-    }
-    return {};
-}
-
-std::string resolved(const std::string& path)
-{
-    char real[PATH_MAX];
-    return ::realpath(path.c_str(), real) ? std::string(real) : path;
-}
-
-// The settings folder and every folder above it, both as named and as the links there resolve.
-std::string untrustedRoot(const SettingPlace& place)
-{
-    const std::string top = place.checkedFrom.empty() ? std::string() : resolved(place.checkedFrom);
-    const std::string named = place.root.starts_with('/') ? place.root : resolved(place.root);
-    if (std::string problem = untrustedPath(named, place.checkedFrom, place.trustedOwner);
-        !problem.empty())
-        return problem;
-    return untrustedPath(resolved(place.root), top, place.trustedOwner);
+    return vilkotti::distrustOf(path, info, trustRule(place));
 }
 
 // --- Reading ---------------------------------------------------------------------------
@@ -190,14 +139,19 @@ StoredSetting openFailure(int number, const std::string& path)
 StoredSetting readSetting(const SettingPlace& place)
 {
     const std::string& root = place.root;
+    // Whether anything is there is believed only once every folder from the top down to the
+    // deepest one that exists, and each one a link leads through, is the administrator's alone:
+    // whoever could write one of them could have removed the setting, or moved it aside. A
+    // folder anyone could write is damage even with nothing below it.
+    const vilkotti::PathTrust trust = vilkotti::checkPathTrust(root, trustRule(place));
+    if (!trust.problem.empty())
+        return damaged(trust.reason);
+    if (!trust.missing.empty())
+        return absent();
     // The settings folder may itself be a link (the system's choice); below it, nothing may.
     const FileDescriptor rootFd(::open(root.c_str(), kLookupOnly | O_DIRECTORY | O_CLOEXEC));
     if (!rootFd.valid())
         return openFailure(errno, root);
-    // A folder anyone could write is damage even with nothing in it: they could have removed
-    // the setting.
-    if (std::string problem = untrustedRoot(place); !problem.empty())
-        return damaged(problem);
     const FileDescriptor folder(
         ::openat(rootFd.get(), kFolderName, kLookupOnly | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folder.valid())
@@ -207,9 +161,9 @@ StoredSetting readSetting(const SettingPlace& place)
     };
     if (::fstat(folder.get(), &folderInfo) != 0)
         return damaged(folderPath(root) + ": " + systemText(errno));
-    if (std::string problem = untrusted(folderPath(root), folderInfo, place.trustedOwner);
-        !problem.empty())
-        return damaged(problem);
+    if (const auto distrust = untrusted(folderPath(root), folderInfo, place);
+        !distrust.reason.empty())
+        return damaged(distrust.reason);
 
     const std::string path = filePath(root);
     // Looked at before it is opened, so that no device is opened at all; the open descriptor is
@@ -235,8 +189,8 @@ StoredSetting readSetting(const SettingPlace& place)
         return damaged(path + ": " + systemText(errno));
     if (!S_ISREG(opened.st_mode))
         return damaged(path + " is " + typeName(opened.st_mode));
-    if (std::string problem = untrusted(path, opened, place.trustedOwner); !problem.empty())
-        return damaged(problem);
+    if (const auto distrust = untrusted(path, opened, place); !distrust.reason.empty())
+        return damaged(distrust.reason);
     if (opened.st_size > off_t(kMaxSettingFileBytes))
         return damaged(
             path + " is larger than " + std::to_string(kMaxSettingFileBytes / 1024) + " KiB");
@@ -363,22 +317,62 @@ vilkotti::Expected<FileDescriptor, Failure> takeLock(int folder, const std::stri
         0);
 }
 
-bool isStaleName(std::string_view name)
+bool isTemporaryName(std::string_view name)
 {
-    const auto suffixOk = [](std::string_view suffix) {
-        return suffix.size() == kTempSuffixLength
-            && std::all_of(suffix.begin(), suffix.end(), [](char c) {
-                   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
-                       || (c >= '0' && c <= '9');
-               });
+    if (!name.starts_with(kTempPrefix))
+        return false;
+    const std::string_view suffix = name.substr(kTempPrefix.size());
+    return suffix.size() == kTempSuffixLength
+        && std::all_of(suffix.begin(), suffix.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+           });
+}
+
+// Whether `contents` is what a run writes, whole or cut short: the file's fixed text, then
+// the characters of a hash string.
+bool isOurText(std::string_view contents)
+{
+    const std::string empty = formatSettingFile("");
+    const std::size_t hashAt
+        = empty.find("passwordHash=\"") + std::string_view("passwordHash=\"").size();
+    if (contents.substr(0, hashAt)
+        != std::string_view(empty).substr(0, std::min(hashAt, contents.size())))
+        return false;
+    if (contents.size() <= hashAt)
+        return true;
+    std::string_view hash = contents.substr(hashAt);
+    if (hash.ends_with('\n'))
+        hash.remove_suffix(1);
+    if (hash.ends_with('"'))
+        hash.remove_suffix(1);
+    return hash.size() < 256 && std::all_of(hash.begin(), hash.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || std::string_view("$=,+/").find(c) != std::string_view::npos;
+    });
+}
+
+// A file a killed run left behind: our temporary name, a plain file of ours with one name,
+// holding our text. Anything else there is somebody's, and stays.
+bool isLeftBehind(int folder, const std::string& name)
+{
+    const FileDescriptor file(
+        ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    struct stat info
+    {
     };
-    if (name.starts_with(kTempPrefix))
-        return suffixOk(name.substr(kTempPrefix.size()));
-    return name.starts_with(kOldTempPrefix) && suffixOk(name.substr(kOldTempPrefix.size()));
+    if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)
+        || info.st_uid != ::geteuid() || info.st_nlink != 1 || info.st_size > 1024)
+        return false;
+    std::string contents(std::size_t(info.st_size) + 1, '\0');
+    const ssize_t got = ::pread(file.get(), contents.data(), contents.size(), 0);
+    if (got < 0 || got > info.st_size)
+        return false;
+    contents.resize(std::size_t(got));
+    return isOurText(contents);
 }
 
 // Temporary files a killed run left behind (each holds a hash): removed under the lock, so
-// never one that a run is still writing.
+// never one that a run is still writing, each with a word.
 void removeStaleFiles(int folder, const std::string& folderShown,
     const std::function<void(const std::string&)>& notice)
 {
@@ -392,23 +386,25 @@ void removeStaleFiles(int folder, const std::string& folderShown,
     }
     std::vector<std::string> stale;
     while (const dirent* entry = ::readdir(entries)) {
-        if (isStaleName(entry->d_name))
+        if (isTemporaryName(entry->d_name))
             stale.emplace_back(entry->d_name);
     }
     ::closedir(entries);
     for (const std::string& name : stale) {
-        struct stat info
-        {
-        };
-        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0
-            || !S_ISREG(info.st_mode))
+        if (!isLeftBehind(folder, name))
             continue;
-        if (::unlinkat(folder, name.c_str(), 0) != 0 && notice) {
-            const int error = errno;
-            std::string message = "Cannot remove the stale temporary file " + folderShown;
-            message.append("/").append(name).append(": ").append(systemText(error)).append(".");
-            notice(message);
-        }
+        std::string shown = folderShown;
+        shown.append("/").append(name);
+        const bool removed = ::unlinkat(folder, name.c_str(), 0) == 0;
+        const int error = errno;
+        if (!notice)
+            continue;
+        if (removed)
+            notice("Removed " + shown + ", a temporary file that an interrupted run of "
+                + "vilkotti-passwd left behind.");
+        else
+            notice("Cannot remove " + shown + ", a temporary file that an interrupted run of "
+                + "vilkotti-passwd left behind: " + systemText(error) + ".");
     }
 }
 
@@ -512,24 +508,29 @@ vilkotti::Expected<void, WriteFailure> writeSetting(const SettingPlace& place,
     std::string_view hash, const std::function<void(const std::string&)>& notice)
 {
     const std::string& root = place.root;
-    // The settings folder: searchable by every user, or nobody else could read the setting.
+    // Into a folder that others could write, the sign-in would not trust what is written. The
+    // settings folder and every one above it must be searchable by every user, or nobody else
+    // could read the setting. Both are known before anything is made, and checked again once
+    // the settings folder is there.
+    const auto refusal = [&place, &root]() -> std::string {
+        const vilkotti::PathTrust trust = vilkotti::checkPathTrust(root, trustRule(place));
+        if (!trust.problem.empty())
+            return trust.problem + " and run this again";
+        if (!trust.unsearchable.empty())
+            return trust.unsearchable + " cannot be searched by every user (mode "
+                + vilkotti::octalMode(trust.unsearchableMode)
+                + "), so nobody else could read the setting; allow that (chmod a+x "
+                + trust.unsearchable + ") and run this again";
+        return {};
+    };
+    if (std::string problem = refusal(); !problem.empty())
+        return failed({problem, 0});
     const auto rootFolder = openFolderToWrite(AT_FDCWD, root, root);
     if (!rootFolder)
         return failed(rootFolder.error());
     const int rootFd = rootFolder->fd.get();
-    struct stat rootInfo
-    {
-    };
-    if (::fstat(rootFd, &rootInfo) != 0)
-        return failed({root + ": " + systemText(errno), errno});
-    if ((rootInfo.st_mode & S_IXOTH) == 0)
-        return failed({root + " cannot be searched by every user (mode " + octal(rootInfo.st_mode)
-                + "), so nobody else could read the setting; allow that (chmod a+x) and run this "
-                  "again",
-            0});
-    // Into a folder that others could write, the sign-in would not trust what is written.
-    if (std::string problem = untrustedRoot(place); !problem.empty())
-        return failed({problem + " and run this again", 0});
+    if (std::string problem = refusal(); !problem.empty())
+        return failed({problem, 0});
 
     const std::string folderShown = folderPath(root);
     const auto openFolder = openFolderToWrite(rootFd, kFolderName, folderShown);
@@ -541,9 +542,8 @@ vilkotti::Expected<void, WriteFailure> writeSetting(const SettingPlace& place,
     };
     if (::fstat(folder, &folderInfo) != 0)
         return failed({folderShown + ": " + systemText(errno), errno});
-    if (std::string problem = untrusted(folderShown, folderInfo, place.trustedOwner);
-        !problem.empty())
-        return failed({problem + " and run this again", 0});
+    if (const auto distrust = untrusted(folderShown, folderInfo, place); !distrust.problem.empty())
+        return failed({distrust.problem + " and run this again", 0});
 
     // Checked before the lock is taken, so that a refused run leaves nothing behind. The rename
     // replaces whatever entry is there by then, a link included, and never follows one.

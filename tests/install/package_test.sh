@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds the .deb with CPack and checks what it holds: the files in the standard places, a
 # package name from the default scheme, library dependencies found by dpkg-shlibdeps, the
-# purge script, and stripped programs.
-# Usage: package_test.sh <build folder> <application id> <version>
+# purge script, stripped programs built with the distribution's hardening (hardening-check).
+# Usage: package_test.sh <build folder> <application id> <version> <hardened: ON or OFF>
+# (OFF for the sanitizer builds, whose package nobody ships)
 set -euo pipefail
 build=$1
 id=$2
 version=$3
+hardened=$4
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -56,3 +58,20 @@ cmp "$out/root/usr/share/doc/vilkotti/examples/vilkotti.conf" \
   "$(dirname "$0")/../../resources/default-password.conf" \
   || fail "the example password setting is not the shipped default"
 echo "ok - the programs are stripped; the example setting is the shipped default"
+
+# The distribution's hardening, as dpkg-buildflags gives it (cmake/Hardening.cmake): PIE, the
+# stack protector, _FORTIFY_SOURCE, full RELRO and immediate binding. Control-flow protection
+# is not asked for: Debian 12's own start files lack its note, so no program linked there has
+# it. The title-bar library's one fortifiable call is a memmove of a size known only at run time,
+# which hardening-check cannot tell from an unfortified one: its other checks must pass.
+if [ "$hardened" != ON ]; then
+  echo "ok - a sanitizer build: its package is not checked for the distribution's hardening"
+  exit 0
+fi
+command -v hardening-check >/dev/null || fail "hardening-check (Debian package devscripts) is missing"
+report=$(hardening-check --nocfprotection "$out/root/usr/bin/vilkotti" "$out/root/usr/sbin/vilkotti-passwd" 2>&1) \
+  || fail "a program lacks the distribution's hardening:"$'\n'"$report"
+library=$(find "$out/root/usr/lib" -name libvilkotti-decoration.so)
+report=$(hardening-check --nocfprotection --nofortify --nopie "$library" 2>&1) \
+  || fail "the title-bar library lacks the distribution's hardening:"$'\n'"$report"
+echo "ok - the programs and the library are built with the distribution's hardening"

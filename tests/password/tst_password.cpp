@@ -165,6 +165,9 @@ private slots:
     void commandOnTerminal_data();
     void commandOnTerminal();
     void commandInterruptedOnTerminalRestoresEcho();
+    void commandDumpsNoCoreWhileItHoldsAPassword();
+    void commandSucceedsWithNobodyReadingItsOutput();
+    void commandSaysStandardInputIsClosed();
     void commandKeepsEchoOffAcrossStopAndContinue_data();
     void commandKeepsEchoOffAcrossStopAndContinue();
     void commandReadsNothingWithEchoOn_data();
@@ -229,9 +232,11 @@ void tst_password::init()
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     QVERIFY(QDir().mkpath(systemDir()));
-    QFile::setPermissions(systemDir(),
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
-            | QFile::ReadOther | QFile::ExeOther);
+    // The scratch folder stands for / and /etc, which every user may search.
+    const auto everyoneSearches = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+        | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QFile::setPermissions(dir_->path(), everyoneSearches);
+    QFile::setPermissions(systemDir(), everyoneSearches);
 #ifdef Q_OS_WIN
     registryRoot_ = QStringLiteral("SOFTWARE\\vilkotti-tests\\tst_password-%1")
                         .arg(QRandomGenerator::global()->generate());
@@ -589,7 +594,13 @@ void tst_password::commandRefusesInput_data()
     QTest::newRow("CR LF only") << QByteArray("\r\n") << QByteArray("empty");
     // Stored with U+FFFD they hashed the same.
     QTest::newRow("Latin-1") << QByteArray("S\xe4l\xe4\n") << QByteArray("not valid UTF-8");
-    QTest::newRow("tab") << QByteArray("a\tb\n") << QByteArray("control character");
+    QTest::newRow("tab") << QByteArray("a\tb\n")
+                         << QByteArray("control character (U+0009 at character 2");
+    // Accepted, the visible text typed at the sign-in would be refused.
+    QTest::newRow("zero-width space") << QByteArray("Kan\xe2\x80\x8bta\n")
+                                      << QByteArray("invisible character (U+200B at character 4");
+    QTest::newRow("soft hyphen") << QByteArray("Kan\xc2\xadta\n")
+                                 << QByteArray("invisible character (U+00AD at character 4");
     QTest::newRow("1,025 characters") << QByteArray(1025, 'k') + '\n' << QByteArray("1,024");
 }
 
@@ -924,6 +935,93 @@ void tst_password::commandInterruptedOnTerminalRestoresEcho()
     QVERIFY(process_->waitForFinished());
     QCOMPARE(process_->exitStatus(), QProcess::CrashExit);
     QVERIFY(terminal.echoIsOn());
+    QVERIFY(!QFile::exists(systemFile()));
+}
+
+void tst_password::commandDumpsNoCoreWhileItHoldsAPassword()
+{
+    // Ctrl+\ at the prompt, with core dumps on and the password half typed: a core file would
+    // hold it. The wait status says whether the kernel wrote one.
+    Terminal terminal;
+    QVERIFY(terminal.slave >= 0);
+    QTemporaryDir cores;
+    QVERIFY(cores.isValid());
+    newCommand();
+    const QByteArray program = QFile::encodeName(command());
+    const QByteArray where = QFile::encodeName(cores.path());
+    QList<QByteArray> environment;
+    for (const QString& entry : process_->processEnvironment().toStringList())
+        environment.append(entry.toLocal8Bit());
+    std::vector<char*> envp;
+    for (QByteArray& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const int slave = terminal.slave;
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit unlimited {RLIM_INFINITY, RLIM_INFINITY};
+        if (setrlimit(RLIMIT_CORE, &unlimited) != 0 || chdir(where.constData()) != 0)
+            _exit(90);
+        dup2(slave, STDIN_FILENO);
+        dup2(slave, STDERR_FILENO);
+        char* argv[] = {const_cast<char*>(program.constData()), nullptr};
+        execve(program.constData(), argv, envp.data());
+        _exit(91);
+    }
+    QVERIFY(terminal.shows("New sign-in password: "));
+    terminal.type("Mille 5");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        stateOfChild(QCoreApplication::applicationPid(), "vilkotti-passwd") == 'S', 5000);
+    kill(child, SIGQUIT);
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY2(
+        WIFSIGNALED(status) && WTERMSIG(status) == SIGQUIT, qPrintable(QString::number(status)));
+    QVERIFY2(!WCOREDUMP(status), "a core was dumped");
+    QCOMPARE(QDir(cores.path()).entryList(QDir::Files), QStringList());
+    QVERIFY(terminal.echoIsOn());
+}
+
+void tst_password::commandSucceedsWithNobodyReadingItsOutput()
+{
+    // vilkotti-passwd | true: the new password is in place, and the status must say so, not
+    // death by SIGPIPE (which a shell leaves at its default).
+    newCommand();
+    process_->setChildProcessModifier([] {
+        int ends[2];
+        if (pipe(ends) != 0)
+            _exit(90);
+        close(ends[0]);
+        dup2(ends[1], STDOUT_FILENO);
+        signal(SIGPIPE, SIG_DFL);
+    });
+    process_->start(command(), {});
+    QVERIFY(process_->waitForStarted());
+    process_->write("Kanta 50\n");
+    process_->closeWriteChannel();
+    QVERIFY(process_->waitForFinished());
+    const QByteArray error = process_->readAllStandardError();
+    QCOMPARE(process_->exitStatus(), QProcess::NormalExit);
+    QVERIFY2(process_->exitCode() == 0, error.constData());
+    QVERIFY2(
+        error.contains("has been changed, but standard output could not be written: Broken pipe"),
+        error.constData());
+    QCOMPARE(password::check(QStringLiteral("Kanta 50")), Verdict::Correct);
+}
+
+void tst_password::commandSaysStandardInputIsClosed()
+{
+    // vilkotti-passwd <&-: nothing to read, said in those words (not the "Invalid argument" of
+    // whatever took its number).
+    newCommand();
+    process_->setChildProcessModifier([] { close(STDIN_FILENO); });
+    process_->start(command(), {});
+    QVERIFY(process_->waitForStarted());
+    QVERIFY(process_->waitForFinished());
+    const QByteArray error = process_->readAllStandardError();
+    QVERIFY2(process_->exitCode() == 1, error.constData());
+    QVERIFY2(error.contains("standard input is closed") && error.contains("Nothing was changed."),
+        error.constData());
     QVERIFY(!QFile::exists(systemFile()));
 }
 

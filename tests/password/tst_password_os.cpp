@@ -32,7 +32,10 @@
 #else
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -106,6 +109,42 @@ const NewPasswordCase kNewPasswords[] = {
     {"CarriageReturnInside", "a\rb", PasswordProblem::ControlCharacter},
     {"Delete", "a\x7f", PasswordProblem::ControlCharacter},
     {"NextLineC1", "a\xc2\x85", PasswordProblem::ControlCharacter},
+    // Nothing a user could see to type: format characters and separators.
+    {"SoftHyphen", "a\xc2\xad", PasswordProblem::InvisibleCharacter},
+    {"ZeroWidthSpace",
+        "\xe2\x80\x8b"
+        "a",
+        PasswordProblem::InvisibleCharacter},
+    {"LeftToRightMark", "a\xe2\x80\x8e", PasswordProblem::InvisibleCharacter},
+    {"RightToLeftMark", "a\xe2\x80\x8f", PasswordProblem::InvisibleCharacter},
+    {"LineSeparator",
+        "a\xe2\x80\xa8"
+        "b",
+        PasswordProblem::InvisibleCharacter},
+    {"ParagraphSeparator",
+        "a\xe2\x80\xa9"
+        "b",
+        PasswordProblem::InvisibleCharacter},
+    {"WordJoiner",
+        "a\xe2\x81\xa0"
+        "b",
+        PasswordProblem::InvisibleCharacter},
+    {"ByteOrderMark",
+        "\xef\xbb\xbf"
+        "a",
+        PasswordProblem::InvisibleCharacter},
+    {"BidiIsolate",
+        "a\xe2\x81\xa6"
+        "b",
+        PasswordProblem::InvisibleCharacter},
+    {"TagCharacter", "a\xf3\xa0\x80\xa1", PasswordProblem::InvisibleCharacter},
+    // What keyboards type: the joiners of Persian and Indic layouts, and of emoji.
+    {"ZeroWidthNonJoiner", "\xd9\x85\xe2\x80\x8c\xd8\xa7", PasswordProblem::None},
+    {"EmojiWithJoiner", "\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbb", PasswordProblem::None},
+    {"NoBreakSpace",
+        "a\xc2\xa0"
+        "b",
+        PasswordProblem::None},
     {"Exactly1024", std::string(1024, 'a'), PasswordProblem::None},
     {"Characters1025", std::string(1025, 'a'), PasswordProblem::TooLong},
     {"Euro1024", repeated("\xe2\x82\xac", 1024), PasswordProblem::None},
@@ -128,6 +167,20 @@ TEST_P(NewPasswords, AreCheckedAsTheSignInBoxCouldType)
 
 INSTANTIATE_TEST_SUITE_P(Table, NewPasswords, testing::ValuesIn(kNewPasswords),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST(NewPasswords, ReasonsNameTheCharacterAndItsPlace)
+{
+    EXPECT_NE(password_os::explainNewPassword("S\xc3\xa4l\xc3\xa4\xe2\x80\x8f")
+                  .find("invisible character (U+200F at character 5;"),
+        std::string::npos);
+    EXPECT_NE(password_os::explainNewPassword("ab\x1b"
+                                              "c")
+                  .find("control character (U+001B at character 3;"),
+        std::string::npos);
+    EXPECT_EQ(password_os::explainNewPassword(std::string(1025, 'a')),
+        password_os::describe(PasswordProblem::TooLong));
+    EXPECT_EQ(password_os::explainNewPassword("Kanta 50"), "");
+}
 
 TEST(NewPasswords, ReasonsSayWhy)
 {
@@ -504,6 +557,21 @@ void writeValid(const fs::path& file)
     platform_test::writeFile(file, password_test::settingFile(kHash));
 }
 
+// The settings folder as the link xdg -> a/xdg, itself the relative link a/xdg -> ../b/xdg, to
+// a folder holding a valid setting; a and b get the modes given.
+void linkChain(const fs::path& root, const fs::path& scratch, int aMode, int bMode)
+{
+    fs::remove(root);
+    fs::create_directories(scratch / "a");
+    fs::create_directories(scratch / "b/xdg/vilkotti");
+    fs::permissions(scratch / "b/xdg/vilkotti", fs::perms(0755));
+    writeValid(scratch / "b/xdg/vilkotti/vilkotti.conf");
+    fs::create_directory_symlink("../b/xdg", scratch / "a/xdg");
+    fs::create_directory_symlink(scratch / "a/xdg", root);
+    fs::permissions(scratch / "a", fs::perms(aMode));
+    fs::permissions(scratch / "b", fs::perms(bMode));
+}
+
 const PlaceCase kPlaces[] = {
     {"NoFolder", [](const fs::path&, const fs::path&) {}, SettingState::Absent},
     {"FolderWithoutFile", [](const fs::path& root, const fs::path&) { makeFolder(root); },
@@ -638,6 +706,43 @@ const PlaceCase kPlaces[] = {
             fs::permissions(scratch, fs::perms(0777));
         },
         SettingState::Damaged},
+    // Nothing is believed missing before every folder above is known to be the administrator's:
+    // whoever could write one could have moved the settings folder, or a link, aside.
+    {"NoSettingsFolderInAFolderEveryoneMayWrite",
+        [](const fs::path& root, const fs::path& scratch) {
+            fs::remove(root);
+            fs::permissions(scratch, fs::perms(0777));
+        },
+        SettingState::Damaged},
+    {"NoSettingsFolderInAFolderItsGroupMayWrite",
+        [](const fs::path& root, const fs::path& scratch) {
+            fs::remove(root);
+            fs::create_directories(scratch / "up");
+            fs::permissions(scratch, fs::perms(0775));
+        },
+        SettingState::Damaged},
+    // xdg -> a/xdg -> b/xdg: each folder that holds a link is checked, as is the link's target.
+    {"LinkedSettingsFolder",
+        [](const fs::path& root, const fs::path& scratch) { linkChain(root, scratch, 0755, 0755); },
+        SettingState::Present},
+    {"LinkHeldInAFolderEveryoneMayWrite",
+        [](const fs::path& root, const fs::path& scratch) { linkChain(root, scratch, 0777, 0755); },
+        SettingState::Damaged},
+    {"LinkTargetInAFolderItsGroupMayWrite",
+        [](const fs::path& root, const fs::path& scratch) { linkChain(root, scratch, 0755, 0775); },
+        SettingState::Damaged},
+    {"DanglingLinkHeldInAFolderEveryoneMayWrite",
+        [](const fs::path& root, const fs::path& scratch) {
+            linkChain(root, scratch, 0777, 0755);
+            fs::remove_all(scratch / "b/xdg");
+        },
+        SettingState::Damaged},
+    {"DanglingLinkedSettingsFolder",
+        [](const fs::path& root, const fs::path& scratch) {
+            linkChain(root, scratch, 0755, 0755);
+            fs::remove_all(scratch / "b/xdg");
+        },
+        SettingState::Absent},
     {"ReadOnlyForOthers",
         [](const fs::path& root, const fs::path&) {
             makeFolder(root);
@@ -683,6 +788,18 @@ TEST_F(PosixSetting, MissingSettingsFolderIsAbsent)
         SettingState::Absent);
 }
 
+TEST_F(PosixSetting, RelativePlaceIsCheckedFromTheWorkingFolder)
+{
+    fs::remove(root);
+    fs::permissions(scratch.path(), fs::perms(0777));
+    const fs::path before = fs::current_path();
+    fs::current_path(scratch.path());
+    const auto stored
+        = password_os::readSystemSetting(password_os::testPlace("xdg", scratch.path().string()));
+    fs::current_path(before);
+    EXPECT_EQ(stateOf(stored), SettingState::Damaged);
+}
+
 TEST_F(PosixSetting, WritesReadableByEveryoneWhateverTheUmask)
 {
     writeSetting("[other]\nkey=1\n"); // damaged
@@ -716,20 +833,39 @@ TEST_F(PosixSetting, MakesTheFolderReadableByEveryone)
     EXPECT_EQ(fs::status(folder / "vilkotti.conf.lock").permissions(), fs::perms(0600));
 }
 
-TEST_F(PosixSetting, RemovesStaleTemporaryFiles)
+TEST_F(PosixSetting, RemovesOnlyWhatAKilledRunLeftAndSaysSo)
 {
     writeSetting("[login]\npasswordHash=old\n");
-    for (const char* stale : {"vilkotti.conf.AbC123", "vilkotti.conf.new-xyz789"})
-        platform_test::writeFile(folder / stale, "[login]\npasswordHash=\"" + kHash + "\"\n");
-    // Not of the temporary files' pattern: left alone.
-    platform_test::writeFile(folder / "vilkotti.conf.bak", "mine");
-    fs::create_directory(folder / "vilkotti.conf.Dir123");
+    const std::string whole = password_os::formatSettingFile(kHash);
+    // What a killed run leaves: its temporary name, its text, whole or cut short.
+    const std::vector<std::string> leftBehind {
+        "vilkotti.conf.vilkotti-passwd-AbC123xyZ789", "vilkotti.conf.vilkotti-passwd-000000000000"};
+    platform_test::writeFile(folder / leftBehind[0], whole);
+    platform_test::writeFile(folder / leftBehind[1], whole.substr(0, 150));
+    // The administrator's own files, whatever they are called or hold, stay.
+    const std::vector<std::string> kept {"vilkotti.conf.backup", "vilkotti.conf.before",
+        "vilkotti.conf.202701", "vilkotti.conf.AbC123", "vilkotti.conf.new-xyz789",
+        "vilkotti.conf.vilkotti-passwd-notes", "vilkotti.conf.vilkotti-passwd-mine12345678"};
+    for (const std::string& name : kept)
+        platform_test::writeFile(folder / name, name == kept.back() ? "my notes\n" : whole);
+    fs::create_directory(folder / "vilkotti.conf.vilkotti-passwd-Dir123456789");
 
-    ASSERT_TRUE(write());
-    EXPECT_FALSE(fs::exists(folder / "vilkotti.conf.AbC123"));
-    EXPECT_FALSE(fs::exists(folder / "vilkotti.conf.new-xyz789"));
-    EXPECT_TRUE(fs::exists(folder / "vilkotti.conf.bak"));
-    EXPECT_TRUE(fs::is_directory(folder / "vilkotti.conf.Dir123"));
+    std::vector<std::string> notices;
+    ASSERT_TRUE(write(&notices));
+    for (const std::string& name : leftBehind)
+        EXPECT_FALSE(fs::exists(folder / name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(fs::exists(folder / name)) << name;
+    EXPECT_TRUE(fs::is_directory(folder / "vilkotti.conf.vilkotti-passwd-Dir123456789"));
+    ASSERT_EQ(notices.size(), leftBehind.size());
+    for (const std::string& notice : notices) {
+        EXPECT_NE(notice.find("Removed " + folder.string() + "/vilkotti.conf.vilkotti-passwd-"),
+            std::string::npos)
+            << notice;
+        EXPECT_NE(
+            notice.find("an interrupted run of vilkotti-passwd left behind"), std::string::npos)
+            << notice;
+    }
 }
 
 // A run refused: the cause is named, permission only when it was the cause, and every file is
@@ -802,6 +938,19 @@ const RefusalCase kRefusals[] = {
     {"FolderAboveWritableByEveryone",
         [](const fs::path&, const fs::path& scratch) { fs::permissions(scratch, fs::perms(0777)); },
         "can be written by every user (mode 0777)"},
+    {"NoSettingsFolderInAFolderEveryoneMayWrite",
+        [](const fs::path& root, const fs::path& scratch) {
+            fs::remove(root);
+            fs::permissions(scratch, fs::perms(0777));
+        },
+        "can be written by every user (mode 0777)"},
+    {"LinkHeldInAFolderEveryoneMayWrite",
+        [](const fs::path& root, const fs::path& scratch) { linkChain(root, scratch, 0777, 0755); },
+        "/a can be written by every user (mode 0777)"},
+    // Others could not reach the setting through it.
+    {"FolderAboveNotSearchable",
+        [](const fs::path&, const fs::path& scratch) { fs::permissions(scratch, fs::perms(0750)); },
+        "cannot be searched by every user (mode 0750)"},
 };
 
 // Every entry under a folder, with its type, mode, size, link target and contents.
@@ -893,6 +1042,69 @@ TEST_F(PosixSetting, DoesNotWaitForAKilledRun)
     ASSERT_TRUE(write(&notices));
     EXPECT_TRUE(notices.empty());
 }
+
+#ifdef __linux__
+// The verdict on `place` in a child process in a user namespace of its own, where the user it
+// runs as is `inside` and nobody else is mapped (as unshare --user, bubblewrap and Flatpak make
+// them): the machine's root, who owns / and /etc, shows there as the overflow id 65534. Run as
+// root, the child first becomes the ordinary user `kStranger`, who owns `own`. -1 when the
+// namespace cannot be made.
+constexpr uid_t kStranger = 12345;
+
+int stateInUserNamespace(
+    unsigned inside, const password_os::SettingPlace& place, const fs::path& own)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0
+            && (chown(own.c_str(), kStranger, kStranger) != 0 || setgroups(0, nullptr) != 0
+                || setresgid(kStranger, kStranger, kStranger) != 0
+                || setresuid(kStranger, kStranger, kStranger) != 0
+                // (which made /proc/self root's: the maps below must be written as the user)
+                || prctl(PR_SET_DUMPABLE, 1) != 0))
+            _exit(100);
+        const std::string uidMap = std::to_string(inside) + ' ' + std::to_string(geteuid()) + " 1";
+        const std::string gidMap = std::to_string(inside) + ' ' + std::to_string(getegid()) + " 1";
+        if (unshare(CLONE_NEWUSER) != 0)
+            _exit(100);
+        const auto put = [](const char* file, const std::string& text) {
+            std::ofstream out(file);
+            out << text;
+            out.close();
+            return !out.fail();
+        };
+        if (!put("/proc/self/setgroups", "deny") || !put("/proc/self/uid_map", uidMap)
+            || !put("/proc/self/gid_map", gidMap))
+            _exit(100);
+        _exit(int(stateOf(password_os::readSystemSetting(place))));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) < 100 ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(PosixSetting, OverflowOwnerInAUserNamespace)
+{
+    // No setting under a root-owned tree: the shipped password counts, though / shows as 65534
+    // there; nobody inside can be that user or write as it.
+    const password_os::SettingPlace builtInLike {"/vilkotti-never-made/xdg", 0, {}};
+    EXPECT_EQ(stateInUserNamespace(0, builtInLike, scratch.path()), int(SettingState::Absent));
+    // Its modes still count: /tmp is writable by every user.
+    const password_os::SettingPlace inTmp {"/tmp/vilkotti-never-made/xdg", 0, {}};
+    EXPECT_EQ(stateInUserNamespace(0, inTmp, scratch.path()), int(SettingState::Damaged));
+    // Where 65534 is a user of the namespace, it is an ordinary user: the one who owns the
+    // scratch folder here.
+    fs::create_directories(folder);
+    writeValid(file);
+    const password_os::SettingPlace ownedInside {root.string(), 0, scratch.path().string()};
+    EXPECT_EQ(stateInUserNamespace(65534, ownedInside, scratch.path()), int(SettingState::Damaged));
+    // Nor does the rule apply where the machine's root is mapped (outside any namespace).
+    const pid_t self = geteuid();
+    if (self != 0) {
+        EXPECT_EQ(stateOf(password_os::readSystemSetting(ownedInside)), SettingState::Damaged);
+    }
+}
+#endif
 
 #else // _WIN32
 

@@ -227,6 +227,56 @@ std::optional<Verdict> checkAsNobody(const QString& root, const QString& top, co
     return Verdict(WEXITSTATUS(status));
 }
 
+// What `call` gives in a child process whose root folder is `top`, as the user nobody when
+// `asNobody`: a number and a text; nothing when it failed or hung (it is then killed).
+std::optional<std::pair<int, QByteArray>> inChangedRoot(
+    const QString& top, bool asNobody, const std::function<std::pair<int, QByteArray>()>& call)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return std::nullopt;
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(out[0]);
+        if (chroot(QFile::encodeName(top).constData()) != 0 || chdir("/") != 0)
+            _exit(90);
+        if (asNobody
+            && (setgroups(0, nullptr) != 0 || setresgid(kNogroup, kNogroup, kNogroup) != 0
+                || setresuid(kNobody, kNobody, kNobody) != 0))
+            _exit(91);
+        const auto [number, text] = call();
+        (void)!::write(out[1], text.constData(), size_t(text.size()));
+        _exit(number);
+    }
+    ::close(out[1]);
+    QByteArray text;
+    char buffer[4096];
+    ssize_t got = 0;
+    // Read as it comes, so that a long text cannot block the child; a hang is cut off.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    fcntl(out[0], F_SETFL, O_NONBLOCK);
+    int status = 0;
+    while (true) {
+        while ((got = ::read(out[0], buffer, sizeof buffer)) > 0)
+            text.append(buffer, got);
+        if (waitpid(child, &status, WNOHANG) == child)
+            break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ::close(out[0]);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    while ((got = ::read(out[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, got);
+    ::close(out[0]);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) >= 90)
+        return std::nullopt;
+    return std::pair {WEXITSTATUS(status), text};
+}
+
 } // namespace
 
 class tst_password_root : public QObject
@@ -244,6 +294,8 @@ private slots:
     void signInAsAnotherUser_data();
     void signInAsAnotherUser();
     void copyWithQtConfUsesTheBuiltInPlace();
+    void strictModesFromTheTop_data();
+    void strictModesFromTheTop();
 
 private:
     QString base_; // a tmpfs for the programs' copies and the cases' mounts
@@ -599,6 +651,89 @@ void tst_password_root::copyWithQtConfUsesTheBuiltInPlace()
         QCOMPARE(Verdict(check.exitCode()), verdict);
     }
     QVERIFY(QFile::remove(builtIn_ + QStringLiteral("/vilkotti/vilkotti.conf")));
+}
+
+void tst_password_root::strictModesFromTheTop_data()
+{
+    // A whole file system as the root folder of a child: "/", /etc, /etc/xdg and /opt are
+    // the case's own, so that the folders above the built-in place can be anyone's.
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Verdict>("verdict");
+    QTest::addColumn<QByteArray>("refusal"); // what vilkotti-passwd says; "" when it writes
+    const QByteArray kanta = settingFile(kantaHash_);
+    const auto tree = [](mode_t top, mode_t etc) {
+        return [=](const Place& at) {
+            return makeFolder(at.top + QStringLiteral("/etc"), etc)
+                && ::chmod(QFile::encodeName(at.top).constData(), top) == 0;
+        };
+    };
+    // /etc/xdg -> /opt/a/xdg -> /opt/b/xdg, which holds the Kanta setting; /opt/a is `owner`'s.
+    const auto linked = [kanta](uid_t owner) {
+        return [=](const Place& at) {
+            const QString opt = at.top + QStringLiteral("/opt");
+            return makeFolder(at.top + QStringLiteral("/etc"), 0755) && makeFolder(opt, 0755)
+                && makeFolder(opt + QStringLiteral("/a"), 0755)
+                && makeFolder(opt + QStringLiteral("/b"), 0755)
+                && makeFolder(opt + QStringLiteral("/b/xdg"), 0755)
+                && makeFolder(opt + QStringLiteral("/b/xdg/vilkotti"), 0755)
+                && writeBytes(opt + QStringLiteral("/b/xdg/vilkotti/vilkotti.conf"), kanta, 0644)
+                && makeLink(QStringLiteral("/opt/b/xdg"), opt + QStringLiteral("/a/xdg"))
+                && makeLink(QStringLiteral("/opt/a/xdg"), at.top + QStringLiteral("/etc/xdg"))
+                && ::chown(
+                       QFile::encodeName(opt + QStringLiteral("/a")).constData(), owner, kNogroup)
+                == 0;
+        };
+    };
+    const QString k = QStringLiteral("Kanta");
+    const QString v = QStringLiteral("v");
+    QTest::newRow("no setting under a sound tree")
+        << Setup {tree(0755, 0755)} << v << Verdict::Correct << QByteArray();
+    // Anyone could move /etc aside and put a link to a folder of theirs in its place.
+    QTest::newRow("no setting, / writable by every user")
+        << Setup {tree(0777, 0755)} << v << Verdict::SettingDamaged
+        << QByteArray("/ can be written by every user (mode 0777)");
+    QTest::newRow("no setting, /etc writable by its group")
+        << Setup {tree(0755, 0775)} << v << Verdict::SettingDamaged
+        << QByteArray("/etc can be written by its group (mode 0775)");
+    QTest::newRow("linked through a folder of root")
+        << Setup {linked(0)} << k << Verdict::Correct
+        << QByteArray("/etc/xdg is a symbolic link"); // the command writes through none
+    QTest::newRow("linked through a folder of an ordinary user")
+        << Setup {linked(kNobody)} << k << Verdict::SettingDamaged
+        << QByteArray("/opt/a belongs to user 65534, not to root");
+}
+
+void tst_password_root::strictModesFromTheTop()
+{
+    QFETCH(Setup, setup);
+    QFETCH(QString, typed);
+    QFETCH(Verdict, verdict);
+    QFETCH(QByteArray, refusal);
+    QVERIFY(mountTmpfs(place_.top, "mode=0755,size=8m"));
+    QVERIFY2(setup.make(place_), std::strerror(errno));
+    const password_os::SettingPlace builtIn {"/etc/xdg", 0, {}};
+
+    const auto checked = inChangedRoot(place_.top, true, [&] {
+        password::setSystemSettingPlace(builtIn);
+        return std::pair {int(password::check(typed)), QByteArray()};
+    });
+    QVERIFY2(checked, "the sign-in check hung or failed");
+    QCOMPARE(Verdict(checked->first), verdict);
+
+    const QStringList before = snapshot(place_.top);
+    const auto written = inChangedRoot(place_.top, false, [&] {
+        password::setSystemSettingPlace(builtIn);
+        const auto result = password::writeSystemPassword(QStringLiteral("Mille 50"));
+        return std::pair {result ? 0 : 1, result ? QByteArray() : result.error().toUtf8()};
+    });
+    QVERIFY2(written, "the write hung or failed");
+    if (refusal.isEmpty()) {
+        QVERIFY2(written->first == 0, written->second.constData());
+        return;
+    }
+    QVERIFY2(written->first == 1 && written->second.contains(refusal), written->second.constData());
+    QCOMPARE(snapshot(place_.top), before);
 }
 
 int main(int argc, char* argv[])

@@ -115,7 +115,11 @@ struct Backend
 std::vector<Backend> backends()
 {
     std::vector<Backend> list {
-        {"ExportFile", [] { return std::make_unique<RegistryFile>(kCasesFile); }},
+        {"ExportFile",
+            [] {
+                return std::make_unique<RegistryFile>(kCasesFile,
+                    about::FileTrust::ownFolder(std::filesystem::current_path().string()));
+            }},
     };
 #ifdef _WIN32
     list.push_back({"Win32", [] { return about::makeSystemRegistry(); }});
@@ -406,6 +410,40 @@ const FilePlaceCase kFilePlaces[] = {
             return scratch / "r.reg";
         },
         true},
+    // It decides what every user starts: only what nobody but root (here: the test's user)
+    // could have written counts.
+    {"WritableByEveryone",
+        [](const fs::path& scratch) {
+            platform_test::writeFile(scratch / "r.reg", kSmallFile);
+            fs::permissions(scratch / "r.reg", fs::perms(0666));
+            return scratch / "r.reg";
+        },
+        false},
+    {"InAFolderItsGroupMayWrite",
+        [](const fs::path& scratch) {
+            fs::create_directory(scratch / "etc");
+            platform_test::writeFile(scratch / "etc/r.reg", kSmallFile);
+            fs::permissions(scratch / "etc", fs::perms(0775));
+            return scratch / "etc/r.reg";
+        },
+        false},
+    {"LinkHeldInAFolderEveryoneMayWrite",
+        [](const fs::path& scratch) {
+            fs::create_directory(scratch / "open");
+            platform_test::writeFile(scratch / "real.reg", kSmallFile);
+            fs::create_symlink(scratch / "real.reg", scratch / "open/r.reg");
+            fs::permissions(scratch / "open", fs::perms(0777));
+            return scratch / "open/r.reg";
+        },
+        false},
+    {"LinkToAFileEveryoneMayWrite",
+        [](const fs::path& scratch) {
+            platform_test::writeFile(scratch / "real.reg", kSmallFile);
+            fs::permissions(scratch / "real.reg", fs::perms(0646));
+            fs::create_symlink(scratch / "real.reg", scratch / "r.reg");
+            return scratch / "r.reg";
+        },
+        false},
 #else
     {"ConsoleDevice", [](const fs::path&) { return fs::path("CONIN$"); }, false},
     {"NulDevice", [](const fs::path&) { return fs::path("NUL"); }, false},
@@ -419,7 +457,8 @@ class RegistryFilePlaces : public testing::TestWithParam<FilePlaceCase>
 TEST_P(RegistryFilePlaces, OnlyARegularFileOfBoundedSizeIsRead)
 {
     platform_test::ScratchFolder scratch;
-    const auto registry = std::make_shared<RegistryFile>(GetParam().make(scratch.path()));
+    const auto registry = std::make_shared<RegistryFile>(
+        GetParam().make(scratch.path()), about::FileTrust::ownFolder(scratch.path().string()));
     const auto holds = platform_test::runWithin(
         std::chrono::seconds(10), [registry] { return holdsTheValue(*registry); });
     ASSERT_TRUE(holds) << "reading the registry file hung";
@@ -429,13 +468,32 @@ TEST_P(RegistryFilePlaces, OnlyARegularFileOfBoundedSizeIsRead)
 INSTANTIATE_TEST_SUITE_P(Table, RegistryFilePlaces, testing::ValuesIn(kFilePlaces),
     [](const auto& info) { return std::string(info.param.label); });
 
+#ifndef _WIN32
+TEST(ExportFile, SaysWhoCouldHaveWrittenIt)
+{
+    platform_test::ScratchFolder scratch;
+    const fs::path file = scratch.path() / "registry.reg";
+    platform_test::writeFile(file, kSmallFile);
+    fs::permissions(scratch.path(), fs::perms(0777));
+    RegistryFile registry(file, about::FileTrust::ownFolder(scratch.path().string()));
+    EXPECT_FALSE(holdsTheValue(registry));
+    EXPECT_EQ(registry.unavailableReason(),
+        scratch.path().string() + " can be written by every user (mode 0777)");
+    // Once it is sound again, the next lookup reads it, and there is nothing to say.
+    fs::permissions(scratch.path(), fs::perms(0755));
+    EXPECT_TRUE(holdsTheValue(registry));
+    EXPECT_EQ(registry.unavailableReason(), "");
+}
+#endif
+
 // The file is read when a key is opened with no other key open: a change counts from the
 // next lookup on, as in the live registry, and a lookup reads one version throughout.
 TEST(ExportFile, IsReadOnRequest)
 {
     platform_test::ScratchFolder scratch;
     const fs::path file = scratch.path() / "registry.reg";
-    RegistryFile registry(file); // reads nothing yet
+    RegistryFile registry(
+        file, about::FileTrust::ownFolder(scratch.path().string())); // reads nothing yet
     EXPECT_EQ(readValue(registry, "SOFTWARE\\A", "v").openStatus, kErrorFileNotFound);
 
     platform_test::writeFile(file, kVersion5 + kKeyA + "\"v\"=\"1\"\n");

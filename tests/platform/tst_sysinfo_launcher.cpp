@@ -186,7 +186,7 @@ protected:
     {
         const auto file = scratch.path() / "registry.reg";
         platform_test::writeFile(file, "Windows Registry Editor Version 5.00\n\n" + sections);
-        RegistryFile registry(file);
+        RegistryFile registry(file, about::FileTrust::ownFolder(scratch.path().string()));
         const about::SystemFileTest files;
         about::SystemProgramStarter starter;
         return about::StartSysInfo(registry, files, starter);

@@ -2,7 +2,8 @@
 # The Windows installer under Wine, in a prefix of its own: a silent install puts the program
 # under Program Files with a Start-menu shortcut and an entry in Programs and Features; the
 # installed program opens its sign-in dialog; a silent uninstall removes all three, and leaves
-# an administrator's password setting, as removing (not purging) a Debian package does.
+# an administrator's password setting, as removing (not purging) a Debian package does;
+# installed again into another folder, the earlier install, its uninstaller included, goes first.
 # Usage: installer_test.sh <build folder> <installer.exe> <folder for screenshots>
 set -euo pipefail
 build=$1
@@ -76,3 +77,23 @@ wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstall left its 
 wine reg query 'HKLM\SOFTWARE\vilkotti\vilkotti\login' 2>/dev/null | grep -q argon2id \
   || fail "the uninstall removed the administrator's password setting"
 echo "ok - the silent uninstall removes the files, the shortcut and the entry, and keeps the password setting"
+
+# Installed again into another folder: the earlier install goes first, its uninstaller with it,
+# which would otherwise later remove the new install's entry and shortcuts.
+wine "$installer" /S || fail "the second silent install failed"
+wineserver -w
+[ -f "$install_dir/Uninstall.exe" ] || fail "no uninstaller after the second install"
+elsewhere="$drive_c/Elsewhere/Vilkotti"
+wine "$installer" /S '/D=C:\Elsewhere\Vilkotti' || fail "the install into another folder failed"
+wineserver -w
+[ -f "$elsewhere/bin/vilkotti.exe" ] && [ -f "$elsewhere/Uninstall.exe" ] \
+  || fail "the install into C:\\Elsewhere\\Vilkotti put no program or uninstaller there"
+[ ! -e "$install_dir" ] || fail "the earlier install's folder is left: $(find "$install_dir" | head -n 3)"
+reg_value "$uninstall_key" UninstallString | grep -qi 'Elsewhere\\Vilkotti\\Uninstall\.exe' \
+  || fail "uninstall entry: $(reg_value "$uninstall_key" UninstallString)"
+[ -f "$shortcut" ] || fail "no Start-menu shortcut after the install into another folder"
+wine 'C:\Elsewhere\Vilkotti\Uninstall.exe' /S || fail "the silent uninstall from C:\\Elsewhere failed"
+wineserver -w
+[ ! -e "$elsewhere" ] || fail "the uninstall left $(find "$elsewhere" | head -n 3)"
+wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstall left its entry"
+echo "ok - installed into another folder, the earlier install and its uninstaller are gone first"

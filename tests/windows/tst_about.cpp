@@ -54,6 +54,7 @@ private slots:
     void sysInfoReadsTheRegistryFileWhenPressed();
     void sysInfoUnavailableWhenTheRegistryFileIsNoFile();
     void sysInfoUnavailableWhenTheRegistryThrows();
+    void sysInfoUnavailableSaysWhoCouldHaveWrittenTheFile();
     void getKeyValueReadsAsText();
     void helpAboutIsModalOverTheMainWindow();
     void stockRunsOutWhileTheAboutBoxIsOpen();
@@ -198,7 +199,8 @@ void tst_About::sysInfoReadsTheRegistryFileWhenPressed()
     // The box opens before the file exists; each press reads it as it is then.
     QTemporaryDir scratch;
     const QString file = scratch.filePath(QStringLiteral("registry.reg"));
-    remakeDialog(std::make_unique<about::RegistryFile>(file.toStdString()));
+    remakeDialog(std::make_unique<about::RegistryFile>(
+        file.toStdString(), about::FileTrust::ownFolder(scratch.path().toStdString())));
     installProgram("/opt/tools/one");
     installProgram("/opt/tools/two");
     showDialog();
@@ -224,7 +226,8 @@ void tst_About::sysInfoUnavailableWhenTheRegistryFileIsNoFile()
 {
     // A folder at the registry path aborted the whole program.
     QTemporaryDir scratch;
-    remakeDialog(std::make_unique<about::RegistryFile>(scratch.path().toStdString()));
+    remakeDialog(std::make_unique<about::RegistryFile>(
+        scratch.path().toStdString(), about::FileTrust::ownFolder(scratch.path().toStdString())));
     showDialog();
     MessageBoxAnswerer answerer;
     QTest::mouseClick(button("cmdSysInfo"), Qt::LeftButton);
@@ -232,6 +235,38 @@ void tst_About::sysInfoUnavailableWhenTheRegistryFileIsNoFile()
     QCOMPARE(answerer.seen[0].text, kUnavailable);
     QVERIFY(starter_->attempts.empty());
     dialog_->reject();
+}
+
+void tst_About::sysInfoUnavailableSaysWhoCouldHaveWrittenTheFile()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows reads its registry, with its own access lists");
+#else
+    // A file that every user may write names a program every user, root included, would start.
+    QTemporaryDir scratch;
+    QVERIFY(QFile::setPermissions(scratch.path(),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+            | QFile::ExeOther));
+    const QString file = scratch.filePath(QStringLiteral("registry.reg"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray("REGEDIT4\n[HKEY_LOCAL_MACHINE\\") + about::kSysInfoPathKey.data()
+        + "]\n\"PATH\"=\"/opt/tools/planted\"\n");
+    out.close();
+    QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions(0x6666)));
+    remakeDialog(std::make_unique<about::RegistryFile>(
+        file.toStdString(), about::FileTrust::ownFolder(scratch.path().toStdString())));
+    installProgram("/opt/tools/planted");
+    showDialog();
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(button("cmdSysInfo"), Qt::LeftButton);
+    QTRY_COMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].text,
+        kUnavailable + QLatin1Char('\n') + file
+            + QStringLiteral(" can be written by every user (mode 0666)."));
+    QVERIFY(starter_->attempts.empty());
+    dialog_->reject();
+#endif
 }
 
 void tst_About::sysInfoUnavailableWhenTheRegistryThrows()

@@ -1,5 +1,6 @@
 // The sign-in dialog driven through its real widgets.
 #include "startup/frmLogin.h"
+#include "startup/password_setting.h"
 #include "toolkit/loaded_windows.h"
 #include "window_test_support.h"
 
@@ -8,6 +9,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using testing_support::MessageBoxAnswerer;
@@ -29,6 +31,7 @@ private slots:
     void userNameTakesNoPart();
     void leavingWithoutSigningIn_data();
     void leavingWithoutSigningIn();
+    void damagedSettingSaysWhy();
 
 private:
     struct Shown
@@ -195,6 +198,36 @@ void tst_Login::leavingWithoutSigningIn()
     }
     QVERIFY(s.dialog->isHidden());
     QVERIFY(!s.dialog->OK);
+}
+
+void tst_Login::damagedSettingSaysWhy()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the registry's damage is the password tests' (tst_password_os)");
+#else
+    // A setting folder that every user may write: the box names it and what is wrong, on one
+    // line of its own below the advice, so that a user can tell the administrator.
+    QTemporaryDir settings;
+    QVERIFY(QDir(settings.path()).mkdir(QStringLiteral("vilkotti")));
+    const QString folder = settings.filePath(QStringLiteral("vilkotti"));
+    QVERIFY(QFile::setPermissions(settings.path(),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+            | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+    const std::string top = settings.path().toStdString();
+    password::setSystemSettingPlace(password_os::testPlace(top, top));
+    auto s = show();
+    MessageBoxAnswerer answerer;
+    typeAndPressEnter(QStringLiteral("v"));
+    testing_support::setUpTestApplication(); // back to no setting at all
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].text.split(QLatin1Char('\n')),
+        (QStringList {QStringLiteral("The password setting is damaged, so nobody can sign in. "
+                                     "Ask your administrator to set the password again."),
+            folder + QStringLiteral(" can be written by every user (mode 0777).")}));
+    QVERIFY(!s.dialog->OK);
+    s.dialog->reject();
+#endif
 }
 
 QTEST_MAIN(tst_Login)

@@ -59,6 +59,8 @@ private slots:
     void zeroWhileThePrinterDialogIsOpen();
     void zeroWhileAnotherWindowIsModal();
 
+    void countdownIntervalIsDecimal_data();
+    void countdownIntervalIsDecimal();
     void exitCloseBoxAndCountdownAllUnload_data();
     void exitCloseBoxAndCountdownAllUnload();
     void otherLoadedWindowsGoFirst();
@@ -306,6 +308,36 @@ void tst_MainCommands::oneTick()
     window_->millennium_Timer();
     QCOMPARE(counter()->text(), QStringLiteral("796"));
     QVERIFY(!unloaded());
+}
+
+void tst_MainCommands::countdownIntervalIsDecimal_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("10") << QByteArray("10") << 10;
+    QTest::newRow("1") << QByteArray("1") << 1;
+    QTest::newRow("999") << QByteArray("999") << 999;
+    QTest::newRow("a leading zero is no octal") << QByteArray("010") << 10;
+    QTest::newRow("0") << QByteArray("0") << 1000;
+    QTest::newRow("1000") << QByteArray("1000") << 1000;
+    QTest::newRow("hexadecimal") << QByteArray("0x3e7") << 1000;
+    QTest::newRow("a sign") << QByteArray("+5") << 1000;
+    QTest::newRow("negative") << QByteArray("-5") << 1000;
+    QTest::newRow("a blank") << QByteArray(" 5") << 1000;
+    QTest::newRow("a unit") << QByteArray("5ms") << 1000;
+    QTest::newRow("past int") << QByteArray("99999999999999999999") << 1000;
+}
+
+void tst_MainCommands::countdownIntervalIsDecimal()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(int, interval);
+    qputenv("VILKOTTI_COUNTDOWN_INTERVAL_MS", value);
+    window_.reset();
+    window_ = std::make_unique<frmMain>();
+    window_->load();
+    qunsetenv("VILKOTTI_COUNTDOWN_INTERVAL_MS");
+    QCOMPARE(timer()->interval(), interval);
 }
 
 void tst_MainCommands::stockRunsOutAfter797Ticks()

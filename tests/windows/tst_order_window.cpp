@@ -36,6 +36,8 @@ private slots:
     void rejectedQuantityShowsARealMessageBox();
     void overflowShowsOverflowUntilATotalCanBeShown();
     void quantityOutside16BitsKeepsOverflowUntilOneFits();
+    void aHugePasteKeepsItsMeaningInAShortText_data();
+    void aHugePasteKeepsItsMeaningInAShortText();
     void emptiedQuantityKeepsTheLastOne_data();
     void emptiedQuantityKeepsTheLastOne();
     void choicesThatDoNotPrice();
@@ -219,6 +221,41 @@ void tst_OrderWindow::overflowShowsOverflowUntilATotalCanBeShown()
 
 // A quantity text outside 16 bits leaves Maara at its old value: no size or extra may then
 // show the total of that old quantity beside a box that reads 40000.
+void tst_OrderWindow::aHugePasteKeepsItsMeaningInAShortText_data()
+{
+    // A megabyte pasted: cut to a length, its zeros or blanks would make it another number.
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("total");
+    const QString megabyte(1 << 20, QLatin1Char('0'));
+    QTest::newRow("zeros, then 5")
+        << megabyte + QStringLiteral("5") << QStringLiteral("5") << QStringLiteral("500");
+    QTest::newRow("3, then blanks") << QStringLiteral("3") + QString(1 << 20, QLatin1Char(' '))
+                                    << QStringLiteral("3") << QStringLiteral("300");
+    QTest::newRow("a fraction halfway")
+        << QStringLiteral("2.5") + megabyte << QStringLiteral("2") << QStringLiteral("200");
+    QTest::newRow("nines") << QStringLiteral("9") + megabyte << QStringLiteral("99999")
+                           << QStringLiteral("Overflow");
+    QTest::newRow("negative nines") << QStringLiteral(" -9") + megabyte << QStringLiteral("-99999")
+                                    << QStringLiteral("Overflow");
+    // Shorter ones stay as they are.
+    const QString long999 = QString(998, QLatin1Char('0')) + QStringLiteral("7");
+    QTest::newRow("999 characters") << long999 << long999 << QStringLiteral("700");
+}
+
+void tst_OrderWindow::aHugePasteKeepsItsMeaningInAShortText()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    QFETCH(QString, total);
+    RecordingMessages messages;
+    control<QComboBox>("ComboTyyppi")->setCurrentIndex(0);
+    quantity()->setText(pasted);
+    QCOMPARE(quantity()->text(), kept);
+    QCOMPARE(this->total(), total);
+    QVERIFY(messages.seen.isEmpty());
+}
+
 void tst_OrderWindow::quantityOutside16BitsKeepsOverflowUntilOneFits()
 {
     RecordingMessages messages;
