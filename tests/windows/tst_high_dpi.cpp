@@ -376,15 +376,14 @@ void tst_HighDpi::coloursStayReadable_data()
     QTest::newRow("dark") << darkPalette();
 }
 
-// Every text that takes its colour from the theme reads on what lies behind it, in a light and
-// in a dark theme; the colours the windows fix (the About box's black captions, the etched
-// line, the picture's grey) stay as designed whatever the theme.
+// Every text reads on what lies behind it, in a light and in a dark theme; on the light face the
+// colours the windows fix (the About box's black captions and etched line) stay as designed,
+// and the picture's grey stays whatever the theme.
 void tst_HighDpi::coloursStayReadable()
 {
     QFETCH(QPalette, palette);
     QApplication::setPalette(palette);
-    const QStringList fixedBlack {QStringLiteral("lblTitle"), QStringLiteral("lblDescription"),
-        QStringLiteral("lblDisclaimer")};
+    const bool light = palette.color(QPalette::Window).lightnessF() >= 0.5;
     const Windows windows;
     QVERIFY(showAll(windows));
 
@@ -392,8 +391,7 @@ void tst_HighDpi::coloursStayReadable()
     QStringList unreadable;
     for (QWidget* window : windows.all()) {
         for (QWidget* widget : window->findChildren<QWidget*>()) {
-            if (!widget->isVisibleTo(window) || textBox(widget).box.isEmpty()
-                || fixedBlack.contains(widget->objectName()))
+            if (!widget->isVisibleTo(window) || textBox(widget).box.isEmpty())
                 continue;
             const QColor text = widget->palette().color(widget->foregroundRole());
             const QColor behind = backgroundBehind(widget);
@@ -413,11 +411,13 @@ void tst_HighDpi::coloursStayReadable()
     auto colour = [about](const char* name, QPalette::ColorRole role) {
         return about->findChild<QWidget*>(QString::fromLatin1(name))->palette().color(role);
     };
-    QCOMPARE(colour("Line1_1", QPalette::Window), QColor(128, 128, 128));
-    QCOMPARE(colour("Line1_0", QPalette::Window), QColor(Qt::white));
     QCOMPARE(colour("picIcon", QPalette::Window), QColor(192, 192, 192));
-    for (const QString& label : fixedBlack)
-        QCOMPARE(colour(qPrintable(label), QPalette::WindowText), QColor(Qt::black));
+    if (light) {
+        QCOMPARE(colour("Line1_1", QPalette::Window), QColor(128, 128, 128));
+        QCOMPARE(colour("Line1_0", QPalette::Window), QColor(Qt::white));
+        for (const char* label : {"lblTitle", "lblDescription", "lblDisclaimer"})
+            QCOMPARE(colour(label, QPalette::WindowText), QColor(Qt::black));
+    }
     QCOMPARE(colour("lblVersion", QPalette::WindowText), palette.color(QPalette::WindowText));
 }
 
