@@ -5,6 +5,7 @@
 
 #include "toolkit/application.h"
 #include "toolkit/focus_marks.h"
+#include "toolkit/framed_centring.h"
 #include "toolkit/loaded_windows.h"
 #include "toolkit/system_fonts.h"
 
@@ -42,6 +43,8 @@ protected:
                 | Qt::WindowCloseButtonHint)
     {
         this->setFont(formFont());
+        if constexpr (std::is_base_of_v<QDialog, Window>)
+            centreWhenFramed(this);
     }
 
     virtual void Form_Load() = 0;
