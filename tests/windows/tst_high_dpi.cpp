@@ -249,6 +249,7 @@ private slots:
 
     void noTextIsClipped();
     void pixelArtIsSharp();
+    void toolbarPicturesSharpAtEveryScale();
     void centredLabelsKeepTheirTextAtTheTop();
     void stockSentenceSharesOneBaseline();
     void coloursStayReadable_data();
@@ -322,6 +323,33 @@ void tst_HighDpi::pixelArtIsSharp()
     QVERIFY(shown.save(artifactPath(QStringLiteral("tbToolBar_Print") + suffix_)));
     QVERIFY2(fruitSharp, "the About box's fruit");
     QVERIFY2(printerSharp, "the toolbar's printer");
+}
+
+// The toolbar's and the menu's printer is the 16 px picture enlarged by a whole factor, never
+// smoothed, also at 125 % and 150 %, where that factor is 1 (and the button's 20 or 24 screen
+// pixels leave a margin round it).
+void tst_HighDpi::toolbarPicturesSharpAtEveryScale()
+{
+    const Windows windows;
+    QVERIFY(showAll(windows));
+    const int whole = std::max(1, int(std::floor(ratio_ + 1e-9)));
+    const toolkit::ImageList strip(
+        QStringLiteral(":/pictures/imlIcons.xpm"), QSize(16, 16), QColor(192, 192, 192));
+    const QImage printer = strip.image(3).toImage();
+
+    auto* toolBar = windows.main->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+    QWidget* button = toolBar->widgetForAction(toolBar->actions().value(0));
+    QVERIFY(button);
+    const QImage onToolbar = button->grab().toImage();
+    QVERIFY(onToolbar.save(artifactPath(QStringLiteral("tbToolBar_Print") + suffix_)));
+    QVERIFY2(showsPictureSharp(onToolbar, printer, whole, onToolbar.rect()), "on the toolbar");
+
+    // The menu's icon, as the menu asks for it: its icon size at the screen's scale.
+    auto* print = windows.main->findChild<QAction*>(QStringLiteral("mnuFilePrint"));
+    QVERIFY(print);
+    const int side = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
+    const QImage inMenu = print->icon().pixmap(QSize(side, side), ratio_).toImage();
+    QVERIFY2(showsPictureSharp(inMenu, printer, whole, inMenu.rect()), "in the menu");
 }
 
 // The centred labels centre across only: drawn, their ink lies where the text lands when it
