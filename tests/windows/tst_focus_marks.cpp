@@ -12,19 +12,23 @@
 
 namespace {
 
+// A text box, which shows its caret when it has the focus. (An editable combo box selects its
+// whole text as Tab reaches it, which shows in either style.)
+bool hasCaret(const QWidget* control)
+{
+    return qobject_cast<const QLineEdit*>(control) || qobject_cast<const QPlainTextEdit*>(control);
+}
+
 // The part of a control where its focus has to show: all of it, but for a text box its edge
 // alone (its caret, inside, blinks whether it is looked at or not).
 bool differsWhereFocusShows(const QWidget* control, const QImage& without, const QImage& with)
 {
-    const bool hasCaret = qobject_cast<const QLineEdit*>(control)
-        || qobject_cast<const QPlainTextEdit*>(control)
-        || (qobject_cast<const QComboBox*>(control)
-            && qobject_cast<const QComboBox*>(control)->isEditable());
+    const bool caret = hasCaret(control);
     const int edge = int(3 * without.devicePixelRatio());
     const QRect inner = without.rect().adjusted(edge, edge, -edge, -edge);
     for (int y = 0; y < without.height(); ++y) {
         for (int x = 0; x < without.width(); ++x) {
-            if (hasCaret && inner.contains(x, y))
+            if (caret && inner.contains(x, y))
                 continue;
             if (without.pixel(x, y) != with.pixel(x, y))
                 return true;
@@ -84,6 +88,7 @@ void tst_FocusMarks::everyFocusStopShowsTheFocus()
 
     // Each stop as it looks while the one before it has the focus, then with it, reached by Tab.
     QStringList unmarked;
+    QStringList caretOnly; // text boxes whose edge does not change
     bool textBoxesFramed = false;
     for (qsizetype i = 0; i < stops.size(); ++i) {
         QWidget* next = stops.at((i + 1) % stops.size());
@@ -92,16 +97,14 @@ void tst_FocusMarks::everyFocusStopShowsTheFocus()
         QTRY_COMPARE(shownPart(QApplication::focusWidget()), next);
         const bool marked = differsWhereFocusShows(next, without, next->grab().toImage());
         if (!marked)
-            unmarked << next->objectName();
+            (hasCaret(next) ? caretOnly : unmarked) << next->objectName();
         if (marked && qobject_cast<QLineEdit*>(next))
             textBoxesFramed = true;
     }
-    // Where the style frames a focused one-line text box (Fusion), the multi-line one is framed
-    // alike; where the caret alone shows the focus in them (Windows), in it too.
-    if (!textBoxesFramed) {
-        for (const char* caretOnly : {"TextTilaaja", "TextMaara", "txtUserName", "txtPassword"})
-            unmarked.removeAll(QLatin1String(caretOnly));
-    }
+    // Where the style frames a focused one-line text box (Fusion), every text box is framed
+    // alike; where the caret alone shows the focus in them (Windows), in all of them.
+    if (textBoxesFramed)
+        unmarked << caretOnly;
     QVERIFY2(unmarked.isEmpty(), qPrintable(unmarked.join(QLatin1Char(' '))));
 }
 
