@@ -23,19 +23,38 @@ std::string toSystemText(const QString& text)
     return text.toLocal8Bit().toStdString();
 }
 
-void paintBlackText(QWidget* label)
+// A dark theme or a high-contrast one gives the window a dark face, on which the design's black
+// text and white etching could not be read or would glare.
+bool hasDarkFace(const QWidget* window)
 {
-    // Black whatever the theme: the box's design fixes it (only the version line follows
-    // the theme's text colour).
-    QPalette palette = label->palette();
+    return window->palette().color(QPalette::Window).lightnessF() < 0.5;
+}
+
+// Black on the classic light face, as the box's design has it; on a dark face the theme's own
+// text colour (the widget inherits it again).
+void paintText(QWidget* label, bool darkFace)
+{
+    if (darkFace) {
+        label->setPalette(QPalette());
+        return;
+    }
+    QPalette palette;
     palette.setColor(QPalette::WindowText, Qt::black);
     label->setPalette(palette);
+}
+
+// `from` moved the fraction `by` of the way towards `to`.
+QColor mixed(const QColor& from, const QColor& to, double by)
+{
+    const auto channel = [by](int a, int b) { return int(std::lround(a + (b - a) * by)); };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
+        channel(from.blue(), to.blue()));
 }
 
 // A solid background: the box's lines and the picture's frame.
 void paintSolid(QWidget* widget, QColor color)
 {
-    QPalette palette = widget->palette();
+    QPalette palette;
     palette.setColor(QPalette::Window, color);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
@@ -64,10 +83,7 @@ frmAbout::frmAbout(QWidget* owner, std::unique_ptr<about::Registry> registry,
     , starter_(starter ? std::move(starter) : std::make_unique<about::SystemProgramStarter>())
 {
     ui_->setupUi(this);
-    for (QWidget* label : {ui_->lblTitle, ui_->lblDescription, ui_->lblDisclaimer})
-        paintBlackText(label);
-    paintSolid(ui_->Line1_1, QColor(128, 128, 128));
-    paintSolid(ui_->Line1_0, Qt::white);
+    paintForTheFace();
 
     ui_->picIcon->setPixmap(
         crispPixmap(QStringLiteral(":/pictures/vilkotti-fruit.xpm"), devicePixelRatioF()));
@@ -79,6 +95,27 @@ frmAbout::frmAbout(QWidget* owner, std::unique_ptr<about::Registry> registry,
 }
 
 frmAbout::~frmAbout() = default;
+
+void frmAbout::paintForTheFace()
+{
+    const bool dark = hasDarkFace(this);
+    for (QWidget* label : {ui_->lblTitle, ui_->lblDescription, ui_->lblDisclaimer})
+        paintText(label, dark);
+    // The etched separator, a shadow line over a lit one; on a dark face the lit line is a muted
+    // step towards the text colour, visible even on black but no bright bar.
+    const QColor face = palette().color(QPalette::Window);
+    const QColor text = palette().color(QPalette::WindowText);
+    paintSolid(ui_->Line1_1, dark ? face.darker(200) : QColor(128, 128, 128));
+    paintSolid(ui_->Line1_0, dark ? mixed(face, text, 0.3) : QColor(Qt::white));
+}
+
+void frmAbout::changeEvent(QEvent* event)
+{
+    // The desktop's theme may change while the box is open.
+    if (event->type() == QEvent::PaletteChange)
+        paintForTheFace();
+    Form::changeEvent(event);
+}
 
 void frmAbout::Form_Load()
 {

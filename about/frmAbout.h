@@ -38,8 +38,13 @@ public slots:
     // OK, Enter, Esc and the close box all unload the dialog through here.
     void reject() override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void Form_Load() override;
+    // The labels' and the separator's colours for the window's face, light or dark.
+    void paintForTheFace();
     void cmdOK_Click();
     void cmdSysInfo_Click();
 

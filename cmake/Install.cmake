@@ -53,16 +53,20 @@ if(UNIX AND NOT APPLE)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${VILKOTTI_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
+    include(cmake/DebianDocs.cmake)
+
     set(CPACK_GENERATOR DEB)
     set(CPACK_PACKAGE_NAME vilkotti)
     set(CPACK_PACKAGE_VENDOR "Vilkotti")
     set(CPACK_PACKAGE_CONTACT "Vilkotti maintainers <maintainers@vilkotti.example>")
-    set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}: live order pricing")
+    # The summary does not start with the package's name, and no line passes 79 columns.
+    set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "light-hearted order entry with live pricing")
     string(CONCAT CPACK_PACKAGE_DESCRIPTION
-        "A small, light-hearted order-entry program for the vilkotti, a made-up crop. After a\n"
-        "sign-in dialog, one window prices an order live from its size, extras and quantity,\n"
-        "while a stock counter counts down. Includes vilkotti-passwd, the administrator's\n"
-        "command that sets the sign-in password for everyone on the machine.")
+        "A small order-entry program for the vilkotti, a made-up crop. After a\n"
+        "sign-in dialog, one window prices an order live from its size, extras\n"
+        "and quantity, while a stock counter counts down. Includes\n"
+        "vilkotti-passwd, the administrator's command that sets the sign-in\n"
+        "password for everyone on the machine.")
     set(CPACK_PACKAGE_HOMEPAGE_URL "https://vilkotti.example/")
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_SECTION misc)

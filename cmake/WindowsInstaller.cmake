@@ -1,6 +1,9 @@
 # The Windows installer (CPack's NSIS generator): a per-machine install under Program Files
 # with a Start-menu shortcut, an entry in Programs and Features, and an uninstaller.
 install(TARGETS vilkotti vilkotti-passwd RUNTIME DESTINATION bin)
+# The terms it is given under: installed beside the programs and shown before the install.
+install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 
 set(CPACK_GENERATOR NSIS)
 set(CPACK_PACKAGE_NAME vilkotti)

@@ -6,6 +6,7 @@
 #include "toolkit/application.h"
 #include "toolkit/application_end.h"
 #include "toolkit/loaded_windows.h"
+#include "toolkit/session_bus.h"
 #include "toolkit/taskbar_owner.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ frmMain* fMainForm = nullptr;
 
 int Main(int argc, char* argv[])
 {
+    toolkit::noAutolaunchedSessionBus();
     QApplication app(argc, argv);
     toolkit::setUpApplication();
 

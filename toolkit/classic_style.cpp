@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QRegion>
+#include <QStyleOptionFocusRect>
 #include <QStyleOptionGroupBox>
 
 #include <memory>
@@ -78,6 +79,18 @@ void ClassicStyle::drawComplexControl(ComplexControl control, const QStyleOption
     QStyleOptionGroupBox captionOnly(*box);
     captionOnly.subControls = SC_GroupBoxLabel | (box->subControls & SC_GroupBoxCheckBox);
     QProxyStyle::drawComplexControl(control, &captionOnly, painter, widget);
+}
+
+void ClassicStyle::drawControl(ControlElement element, const QStyleOption* option,
+    QPainter* painter, const QWidget* widget) const
+{
+    QProxyStyle::drawControl(element, option, painter, widget);
+    if (element != CE_PushButtonLabel || !(option->state & State_HasFocus))
+        return;
+    QStyleOptionFocusRect focus;
+    focus.QStyleOption::operator=(*option);
+    focus.rect = subElementRect(SE_PushButtonFocusRect, option, widget);
+    drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
 }
 
 void useClassicStyle()

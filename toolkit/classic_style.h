@@ -6,6 +6,8 @@
 // - Check boxes and option buttons are 13 px, the controls' height, so no circle or box loses
 //   its bottom edge (Fusion's are 14 px).
 // - Dialog buttons carry no icons: Fusion gave one to the message box's OK only.
+// - A button with the focus has a focus rectangle inside: Fusion draws the focused button as it
+//   draws the default one, so with the focus elsewhere the default button seemed to have it.
 #pragma once
 
 #include <QProxyStyle>
@@ -25,6 +27,8 @@ public:
         SubControl subControl, const QWidget* widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
         QPainter* painter, const QWidget* widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+        const QWidget* widget = nullptr) const override;
 };
 
 // Puts ClassicStyle over the application's style when that is Fusion; other styles (Windows')

@@ -1,9 +1,11 @@
 // The set-up every window of the program shares: a fixed-size frame with a title, a system
-// menu and a close box; the classic window font; and a place among the loaded windows from
-// load() until the window goes.
+// menu and a close box; the classic window font; focus marks where a control shows none; and a
+// place among the loaded windows from load() until the window goes.
 #pragma once
 
 #include "toolkit/application.h"
+#include "toolkit/focus_marks.h"
+#include "toolkit/framed_centring.h"
 #include "toolkit/loaded_windows.h"
 #include "toolkit/system_fonts.h"
 
@@ -30,6 +32,7 @@ public:
         LoadedWindows::add(this);
         useSystemMenuFont(this);
         keepLeftInkInWrappedLabels(this);
+        markFocusStops(this);
         Form_Load();
     }
 
@@ -40,6 +43,8 @@ protected:
                 | Qt::WindowCloseButtonHint)
     {
         this->setFont(formFont());
+        if constexpr (std::is_base_of_v<QDialog, Window>)
+            centreWhenFramed(this);
     }
 
     virtual void Form_Load() = 0;

@@ -19,14 +19,8 @@ ImageList::ImageList(const QString& resourcePath, QSize imageSize, QColor maskCo
 
 QIcon ImageList::icon(qsizetype index) const
 {
-    const QPixmap picture = image(index);
-    QIcon icon(picture);
-    if (picture.isNull())
-        return icon;
-    // Left to itself, QIcon would smooth the small picture up to the screen's pixels.
-    for (int factor : {2, 3})
-        icon.addPixmap(enlargedPixelArt(picture, factor));
-    return icon;
+    // Left to itself, QIcon would smooth the small picture to the screen's pixels.
+    return pixelArtIcon(image(index));
 }
 
 } // namespace toolkit

@@ -17,7 +17,7 @@ public:
     ImageList(const QString& resourcePath, QSize imageSize, QColor maskColor);
 
     QPixmap image(qsizetype index) const { return images_.value(index); }
-    // With whole-factor enlargements of the picture, so that it stays crisp at 200 % and 300 %.
+    // Crisp at every scale: the picture enlarged by whole factors only (pixelArtIcon).
     QIcon icon(qsizetype index) const;
 
 private:

@@ -2,6 +2,7 @@
 #include "toolkit/message_box.h"
 
 #include "toolkit/application.h"
+#include "toolkit/framed_centring.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -22,6 +23,7 @@ public:
         box.setObjectName(QStringLiteral("msgBox"));
         box.setDefaultButton(QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Ok);
+        centreWhenFramed(&box);
         box.exec();
     }
 };

@@ -19,6 +19,10 @@ echo "ok - Esc on the sign-in dialog ends the program"
 "$program" & app_pid=$!
 login=$(wait_window "Login to Vilkotti sales manager")
 focus_window "$login"
+# Centred on the 1024 x 768 screen by its whole frame, not by Qt's guess of the frame.
+wait_centred "$login" 512 384
+expect_close_only "$login"
+echo "ok - the sign-in dialog is centred on the screen with its frame and asks for a close button only"
 screenshot "$login" login
 xdotool type --delay 20 "wrong"
 xdotool key Return
@@ -46,6 +50,11 @@ xdotool key alt+h
 wait_new_window vilkotti "$shown"
 xdotool key a
 about=$(wait_window "About Vivevavizadivivi")
+read -r main_x main_y main_width main_height <<<"$(frame_geometry "$main")"
+wait_centred "$about" $((main_x + main_width / 2)) $((main_y + main_height / 2))
+expect_close_only "$about"
+expect_close_only "$main"
+echo "ok - the About box is centred on the order window; neither asks for more than a close button"
 screenshot "$about" about
 xdotool key Return
 wait_gone "About Vivevavizadivivi"

@@ -144,6 +144,42 @@ wait_painted() {
   fail "window $1 was never drawn"
 }
 
+# The window manager's frame of window $1 as "x y width height": the window's own area widened
+# by the frame extents the window manager gives it (_NET_FRAME_EXTENTS: left, right, top, bottom).
+# Prints nothing while the window manager has not framed the window yet.
+frame_geometry() {
+  local extents left right top bottom x y width height
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //; s/,//gp')
+  [ -n "$extents" ] || return 0
+  read -r left right top bottom <<<"$extents"
+  read -r x y width height <<<"$(xwininfo -id "$1" | sed -n \
+    -e 's/.*Absolute upper-left X: *//p' -e 's/.*Absolute upper-left Y: *//p' \
+    -e 's/^ *Width: *//p' -e 's/^ *Height: *//p' | tr '\n' ' ')"
+  echo "$((x - left)) $((y - top)) $((width + left + right)) $((height + top + bottom))"
+}
+
+# Waits until the frame of window $1 is centred on the point $2,$3 (to a pixel, for the odd
+# sizes), as the program centres it once the window manager has framed it.
+wait_centred() {
+  local i x=0 y=0 width=0 height=0 frame
+  for i in $(seq 200); do
+    frame=$(frame_geometry "$1")
+    [ -n "$frame" ] && read -r x y width height <<<"$frame" && [ $((2 * x + width - 2 * $2)) -ge -2 ] && [ $((2 * x + width - 2 * $2)) -le 2 ] \
+      && [ $((2 * y + height - 2 * $3)) -ge -2 ] && [ $((2 * y + height - 2 * $3)) -le 2 ] && return
+    sleep 0.025
+  done
+  fail "window $1 is framed at $x,$y ${width}x$height, not centred on $2,$3"
+}
+
+# The window $1 asks for a close button only (Motif window-manager hints: neither the minimise
+# nor the maximise function or decoration), whatever the window manager makes of it.
+expect_close_only() {
+  local flags functions decorations
+  IFS=', ' read -r flags functions decorations _ <<<"$(xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //')"
+  [ $((functions & 0x18)) -eq 0 ] && [ $((decorations & 0x60)) -eq 0 ] && [ $((functions & 0x20)) -ne 0 ] \
+    || fail "window $1 asks for more than a close button: _MOTIF_WM_HINTS $flags $functions $decorations"
+}
+
 # Waits for the program to end and checks its exit status.
 expect_exit() {
   local i

@@ -28,7 +28,11 @@ for path in \
   "./usr/share/icons/hicolor/32x32/apps/$id.png" \
   "./usr/share/icons/hicolor/64x64/apps/$id.png" \
   ./usr/share/doc/vilkotti/examples/registry.reg \
-  ./usr/share/doc/vilkotti/examples/vilkotti.conf; do
+  ./usr/share/doc/vilkotti/examples/vilkotti.conf \
+  ./usr/share/doc/vilkotti/copyright \
+  ./usr/share/doc/vilkotti/changelog.gz \
+  ./usr/share/man/man1/vilkotti.1.gz \
+  ./usr/share/man/man8/vilkotti-passwd.8.gz; do
   grep -qxF "$path" "$out/files" || fail "$path is not in the package"
 done
 grep -qE '^\./usr/lib/([^/]+/)?vilkotti/wayland-decoration-client/libvilkotti-decoration\.so$' "$out/files" \
@@ -37,7 +41,7 @@ grep -qE '^\./usr/lib/([^/]+/)?vilkotti/libvilkotti-page-setup\.so$' "$out/files
   || fail "the printer dialog's module (libvilkotti-page-setup.so) is not in the package"
 # The live registry file and the system password setting belong to the administrator.
 if grep -q '^\./etc/' "$out/files"; then fail "the package ships files under /etc"; fi
-echo "ok - the package holds the programs, the desktop files, the icons and the examples"
+echo "ok - the package holds the programs, the desktop files, the icons, the examples, the copyright, changelog and manual pages"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libqt6widgets6 libqt6printsupport6 libsodium23 fonts-liberation; do

@@ -35,6 +35,7 @@ wineserver -w
 [ -f "$install_dir/bin/vilkotti.exe" ] || fail "no Program Files\\Vilkotti\\bin\\vilkotti.exe"
 [ -f "$install_dir/bin/vilkotti-passwd.exe" ] || fail "no vilkotti-passwd.exe"
 [ -f "$install_dir/Uninstall.exe" ] || fail "no uninstaller"
+[ -f "$install_dir/LICENSE.txt" ] || fail "no LICENSE.txt: the terms the program is given under"
 shortcut="$start_menu/Vilkotti sales manager.lnk"
 [ -f "$shortcut" ] || fail "no Start-menu shortcut $shortcut"
 strings -el "$shortcut" | grep -qi 'vilkotti\.exe' || fail "the shortcut does not start vilkotti.exe"

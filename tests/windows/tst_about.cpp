@@ -12,9 +12,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -33,6 +36,28 @@ using sysinfo_fakes::RecordingStarter;
 std::string section(std::string_view key, const std::string& name, const std::string& text)
 {
     return "[HKEY_LOCAL_MACHINE\\" + std::string(key) + "]\n\"" + name + "\"=\"" + text + "\"\n";
+}
+
+// The contrast ratio of two colours as the accessibility guidelines define it (1 to 21).
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A theme's palette: its window face and the text on it.
+QPalette themePalette(const QColor& face, const QColor& text)
+{
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Window, face);
+    palette.setColor(QPalette::WindowText, text);
+    return palette;
 }
 
 } // namespace
@@ -56,6 +81,8 @@ private slots:
     void sysInfoUnavailableWhenTheRegistryThrows();
     void sysInfoUnavailableSaysWhoCouldHaveWrittenTheFile();
     void getKeyValueReadsAsText();
+    void textsReadableOnTheThemesFace_data();
+    void textsReadableOnTheThemesFace();
     void helpAboutIsModalOverTheMainWindow();
     void stockRunsOutWhileTheAboutBoxIsOpen();
 
@@ -296,6 +323,63 @@ void tst_About::getKeyValueReadsAsText()
     QVERIFY(!dialog_->GetKeyValue(
         about::kHkeyLocalMachine, QStringLiteral("Some\\Key"), QStringLiteral("Missing"), value));
     QCOMPARE(value, QString());
+}
+
+void tst_About::textsReadableOnTheThemesFace_data()
+{
+    QTest::addColumn<QPalette>("theme");
+    QTest::addColumn<bool>("black");
+    QTest::newRow("classic light face") << themePalette(QColor(212, 208, 200), Qt::black) << true;
+    QTest::newRow("light theme, grey text")
+        << themePalette(QColor(246, 245, 244), QColor(46, 52, 54)) << true;
+    QTest::newRow("dark theme") << themePalette(QColor(53, 53, 53), QColor(238, 238, 236)) << false;
+    QTest::newRow("black high contrast") << themePalette(Qt::black, Qt::white) << false;
+    QTest::newRow("blue high contrast") << themePalette(QColor(0, 0, 128), Qt::yellow) << false;
+}
+
+void tst_About::textsReadableOnTheThemesFace()
+{
+    // The labels the design paints black stay black on a light face, and take the theme's text
+    // colour on a dark one; the separator's lit line does not glare there.
+    QFETCH(QPalette, theme);
+    QFETCH(bool, black);
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    for (const bool whileOpen : {false, true}) {
+        QApplication::setPalette(whileOpen ? before : theme);
+        init();
+        showDialog();
+        if (whileOpen)
+            QApplication::setPalette(theme); // the desktop switches its theme
+        QTRY_COMPARE(dialog_->palette().color(QPalette::Window), theme.color(QPalette::Window));
+        const QColor face = dialog_->palette().color(QPalette::Window);
+        for (const char* name : {"lblTitle", "lblDescription", "lblDisclaimer", "lblVersion"}) {
+            auto* label = testing_support::control<QLabel>(dialog_.get(), name);
+            const QColor text = label->palette().color(QPalette::WindowText);
+            if (black && qstrcmp(name, "lblVersion") != 0)
+                QCOMPARE(text, QColor(Qt::black));
+            QVERIFY2(contrast(text, face) >= 4.5, name);
+            // What is drawn, not only the palette: some of the text's pixels stand out.
+            const QImage drawn = label->grab().toImage();
+            const QRect ink = testing_support::inkBounds(
+                drawn, drawn.rect(), [&](QRgb pixel) { return contrast(pixel, face) >= 4.5; });
+            QVERIFY2(!ink.isNull(), name);
+        }
+        const auto lineColour = [&](const char* name) {
+            return testing_support::control<QWidget>(dialog_.get(), name)
+                ->palette()
+                .color(QPalette::Window);
+        };
+        if (black) {
+            QCOMPARE(lineColour("Line1_0"), QColor(Qt::white));
+        } else {
+            const QColor lit = lineColour("Line1_0");
+            QVERIFY(contrast(lit, face) > 1.2); // the separator still shows
+            QVERIFY(contrast(lit, face) < 3.0); // but is no bright bar
+        }
+        dialog_->reject();
+        dialog_.reset();
+    }
 }
 
 void tst_About::helpAboutIsModalOverTheMainWindow()

@@ -249,6 +249,7 @@ private slots:
 
     void noTextIsClipped();
     void pixelArtIsSharp();
+    void toolbarPicturesSharpAtEveryScale();
     void centredLabelsKeepTheirTextAtTheTop();
     void stockSentenceSharesOneBaseline();
     void coloursStayReadable_data();
@@ -324,6 +325,33 @@ void tst_HighDpi::pixelArtIsSharp()
     QVERIFY2(printerSharp, "the toolbar's printer");
 }
 
+// The toolbar's and the menu's printer is the 16 px picture enlarged by a whole factor, never
+// smoothed, also at 125 % and 150 %, where that factor is 1 (and the button's 20 or 24 screen
+// pixels leave a margin round it).
+void tst_HighDpi::toolbarPicturesSharpAtEveryScale()
+{
+    const Windows windows;
+    QVERIFY(showAll(windows));
+    const int whole = std::max(1, int(std::floor(ratio_ + 1e-9)));
+    const toolkit::ImageList strip(
+        QStringLiteral(":/pictures/imlIcons.xpm"), QSize(16, 16), QColor(192, 192, 192));
+    const QImage printer = strip.image(3).toImage();
+
+    auto* toolBar = windows.main->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+    QWidget* button = toolBar->widgetForAction(toolBar->actions().value(0));
+    QVERIFY(button);
+    const QImage onToolbar = button->grab().toImage();
+    QVERIFY(onToolbar.save(artifactPath(QStringLiteral("tbToolBar_Print") + suffix_)));
+    QVERIFY2(showsPictureSharp(onToolbar, printer, whole, onToolbar.rect()), "on the toolbar");
+
+    // The menu's icon, as the menu asks for it: its icon size at the screen's scale.
+    auto* print = windows.main->findChild<QAction*>(QStringLiteral("mnuFilePrint"));
+    QVERIFY(print);
+    const int side = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
+    const QImage inMenu = print->icon().pixmap(QSize(side, side), ratio_).toImage();
+    QVERIFY2(showsPictureSharp(inMenu, printer, whole, inMenu.rect()), "in the menu");
+}
+
 // The centred labels centre across only: drawn, their ink lies where the text lands when it
 // is laid out at the top of the box and centred across it.
 void tst_HighDpi::centredLabelsKeepTheirTextAtTheTop()
@@ -376,15 +404,14 @@ void tst_HighDpi::coloursStayReadable_data()
     QTest::newRow("dark") << darkPalette();
 }
 
-// Every text that takes its colour from the theme reads on what lies behind it, in a light and
-// in a dark theme; the colours the windows fix (the About box's black captions, the etched
-// line, the picture's grey) stay as designed whatever the theme.
+// Every text reads on what lies behind it, in a light and in a dark theme; on the light face the
+// colours the windows fix (the About box's black captions and etched line) stay as designed,
+// and the picture's grey stays whatever the theme.
 void tst_HighDpi::coloursStayReadable()
 {
     QFETCH(QPalette, palette);
     QApplication::setPalette(palette);
-    const QStringList fixedBlack {QStringLiteral("lblTitle"), QStringLiteral("lblDescription"),
-        QStringLiteral("lblDisclaimer")};
+    const bool light = palette.color(QPalette::Window).lightnessF() >= 0.5;
     const Windows windows;
     QVERIFY(showAll(windows));
 
@@ -392,8 +419,7 @@ void tst_HighDpi::coloursStayReadable()
     QStringList unreadable;
     for (QWidget* window : windows.all()) {
         for (QWidget* widget : window->findChildren<QWidget*>()) {
-            if (!widget->isVisibleTo(window) || textBox(widget).box.isEmpty()
-                || fixedBlack.contains(widget->objectName()))
+            if (!widget->isVisibleTo(window) || textBox(widget).box.isEmpty())
                 continue;
             const QColor text = widget->palette().color(widget->foregroundRole());
             const QColor behind = backgroundBehind(widget);
@@ -413,11 +439,13 @@ void tst_HighDpi::coloursStayReadable()
     auto colour = [about](const char* name, QPalette::ColorRole role) {
         return about->findChild<QWidget*>(QString::fromLatin1(name))->palette().color(role);
     };
-    QCOMPARE(colour("Line1_1", QPalette::Window), QColor(128, 128, 128));
-    QCOMPARE(colour("Line1_0", QPalette::Window), QColor(Qt::white));
     QCOMPARE(colour("picIcon", QPalette::Window), QColor(192, 192, 192));
-    for (const QString& label : fixedBlack)
-        QCOMPARE(colour(qPrintable(label), QPalette::WindowText), QColor(Qt::black));
+    if (light) {
+        QCOMPARE(colour("Line1_1", QPalette::Window), QColor(128, 128, 128));
+        QCOMPARE(colour("Line1_0", QPalette::Window), QColor(Qt::white));
+        for (const char* label : {"lblTitle", "lblDescription", "lblDisclaimer"})
+            QCOMPARE(colour(label, QPalette::WindowText), QColor(Qt::black));
+    }
     QCOMPARE(colour("lblVersion", QPalette::WindowText), palette.color(QPalette::WindowText));
 }
 

@@ -1,12 +1,37 @@
 // The program's own Wayland title bars.
 #include "toolkit/wayland/classic_decoration.h"
 
+#include <QCoreApplication>
+#include <QExposeEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
 #include <QWindow>
 
 namespace toolkit {
+
+ClassicDecoration::ClassicDecoration()
+{
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+        &ClassicDecoration::redrawOnActivityChange);
+}
+
+bool ClassicDecoration::hasKeyboard() const
+{
+    const QWindow* w = window();
+    return w && QGuiApplication::focusWindow() == w;
+}
+
+void ClassicDecoration::redrawOnActivityChange()
+{
+    QWindow* w = window();
+    if (!w || !w->isExposed() || hasKeyboard() == drawnActive_)
+        return;
+    // Qt's platform draws the frame only along with the window's contents, and the focus
+    // moving to or from a dialog need not repaint the window: expose it again, whole.
+    update();
+    QCoreApplication::postEvent(w, new QExposeEvent(QRegion(QRect(QPoint(), w->size()))));
+}
 
 QMargins ClassicDecoration::margins(MarginsType marginsType) const
 {
@@ -38,7 +63,8 @@ void ClassicDecoration::paint(QPaintDevice* device)
     surface_ = (QSizeF(device->width(), device->height()) / device->devicePixelRatioF()).toSize();
     const TitleBarLayout bar = layout();
     const QPalette palette = QGuiApplication::palette();
-    const bool active = w->isActive();
+    const bool active = hasKeyboard();
+    drawnActive_ = active;
 
     QPainter p(device);
     const QRect outline(QPoint(), surface_);

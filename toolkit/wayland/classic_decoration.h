@@ -13,6 +13,8 @@ namespace toolkit {
 class ClassicDecoration final : public QtWaylandClient::QWaylandAbstractDecoration
 {
 public:
+    ClassicDecoration();
+
     QMargins margins(MarginsType marginsType = Full) const override;
     bool handleMouse(QtWaylandClient::QWaylandInputDevice* inputDevice, const QPointF& local,
         const QPointF& global, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) override;
@@ -28,8 +30,13 @@ private:
     bool fixedSize() const;
     std::optional<TitleBarButton> buttonAt(const QPointF& local) const;
     void press(TitleBarButton button);
+    // Whether the window has the keyboard: QWindow::isActive() is also true for the owner of
+    // the focused dialog, which would draw two active title bars.
+    bool hasKeyboard() const;
+    void redrawOnActivityChange();
 
     std::optional<TitleBarButton> pressed_;
+    bool drawnActive_ = false;
     // The surface as last drawn, frame included, in its own coordinates: the window's size
     // times any QT_SCALE_FACTOR (Qt scales the decoration by the output's scale alone).
     QSize surface_;
