@@ -3,10 +3,13 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+
+#include <optional>
 
 namespace toolkit {
 namespace {
@@ -32,8 +35,20 @@ QPoint centredPosition(const QWidget* dialog)
     return frame.topLeft();
 }
 
-// Watches the dialog for its showing, then its native window for the first exposure after it:
-// by then the window manager has framed it and Qt knows the frame.
+// The frame's width on each side, as Qt knows it now.
+QMargins frameOf(const QWidget* dialog)
+{
+    const QRect frame = dialog->frameGeometry();
+    const QRect inner = dialog->geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+        frame.bottom() - inner.bottom()};
+}
+
+// Watches the dialog for its showing, then its native window for the first exposure after it,
+// and the dialog's moves while it is shown: the window manager frames the window around then,
+// and Qt may learn the frame after the first exposure (on a loaded machine). Each time the
+// frame Qt knows changes, the dialog is centred again by it; a move by the user keeps the frame
+// and is left alone.
 class FramedCentring final : public QObject
 {
 public:
@@ -47,22 +62,36 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == dialog_ && event->type() == QEvent::Show) {
+            centred_.reset();
             window_ = dialog_->windowHandle();
             if (window_)
                 window_->installEventFilter(this);
+        } else if (watched == dialog_ && event->type() == QEvent::Hide) {
+            centred_.reset();
         } else if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed()) {
             window_->removeEventFilter(this);
             window_ = nullptr;
-            const QPoint position = centredPosition(dialog_);
-            if (position != dialog_->frameGeometry().topLeft())
-                dialog_->move(position);
+            centre();
+        } else if (watched == dialog_ && event->type() == QEvent::Move && centred_
+            && frameOf(dialog_) != *centred_) {
+            centre();
         }
         return false;
     }
 
 private:
+    void centre()
+    {
+        centred_ = frameOf(dialog_);
+        const QPoint position = centredPosition(dialog_);
+        if (position != dialog_->frameGeometry().topLeft())
+            dialog_->move(position);
+    }
+
     QWidget* dialog_;
     QPointer<QWindow> window_;
+    // The frame the dialog was last centred by, from its first exposure until it is hidden.
+    std::optional<QMargins> centred_;
 };
 
 } // namespace
