@@ -212,12 +212,14 @@ vilkotti::Expected<void, QString> writeSystemPassword(
                   notice(QString::fromStdString(text));
           });
     sodium_memzero(hash, sizeof hash);
-    if (!written)
-        return fail(QStringLiteral("Cannot write the password setting to %1: %2%3.")
-                        .arg(systemSettingLocation(), QString::fromStdString(written.error().cause),
-                            written.error().permissionDenied
-                                ? QStringLiteral(" (run this as administrator)")
-                                : QString()));
+    if (!written) {
+        const QString advice = written.error().permissionDenied
+            ? QStringLiteral(" (run this as administrator)")
+            : QString();
+        const QString cause = QString::fromStdString(written.error().cause);
+        const QString message = QStringLiteral("Cannot write the password setting to %1: %2%3.");
+        return fail(message.arg(systemSettingLocation(), cause, advice));
+    }
     return {};
 }
 

@@ -38,9 +38,7 @@ public:
 
 protected:
     explicit Form(QWidget* parent)
-        : Window(parent,
-            kind | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                | Qt::WindowCloseButtonHint)
+        : Window(parent, kFlags)
     {
         this->setFont(formFont());
         if constexpr (std::is_base_of_v<QDialog, Window>)
@@ -52,6 +50,9 @@ protected:
 private:
     static constexpr Qt::WindowType kind
         = std::is_base_of_v<QDialog, Window> ? Qt::Dialog : Qt::Window;
+    // A fixed size, a title and a close button, nothing more.
+    static constexpr Qt::WindowFlags kFlags = kind | Qt::MSWindowsFixedSizeDialogHint
+        | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 };
 
 } // namespace toolkit

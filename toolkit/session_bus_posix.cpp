@@ -15,9 +15,7 @@ void noAutolaunchedSessionBus()
     // libdbus's own choice before it autolaunches: the user's bus socket in the runtime folder.
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     const QByteArray socket = runtime + "/bus";
-    struct stat status
-    {
-    };
+    struct stat status = {};
     if (!runtime.isEmpty() && ::stat(socket.constData(), &status) == 0
         && S_ISSOCK(status.st_mode)) {
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + socket);

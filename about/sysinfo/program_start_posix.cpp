@@ -84,9 +84,7 @@ bool SystemFileTest::fileExists(const std::string& path) const
 {
     if (!isUsablePath(path))
         return false;
-    struct stat status
-    {
-    };
+    struct stat status = {};
     return stat(nativePath(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 

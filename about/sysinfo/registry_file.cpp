@@ -155,7 +155,7 @@ std::optional<std::string> canonicalPath(std::string_view root, std::string_view
 std::optional<std::string> canonicalSectionPath(std::string_view fullPath)
 {
     const std::size_t separator = fullPath.find('\\');
-    const std::string rootName = toLower(fullPath.substr(0, separator));
+    std::string rootName = toLower(fullPath.substr(0, separator));
     const bool known = std::any_of(kRootNames.begin(), kRootNames.end(),
         [&](const RootName& root) { return root.name == rootName; });
     if (!known)

@@ -30,9 +30,7 @@ std::string untrustedFile(const std::filesystem::path& file, const FileTrust& tr
 
 std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::size_t maxBytes)
 {
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     const vilkotti::FileDescriptor opened(

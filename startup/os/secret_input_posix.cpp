@@ -133,9 +133,7 @@ void restoreEchoAndDie(int signal)
 {
     if (echoOff)
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
-    struct sigaction fallback
-    {
-    };
+    struct sigaction fallback = {};
     fallback.sa_handler = SIG_DFL;
     sigaction(signal, &fallback, nullptr);
     sigset_t only;
@@ -153,12 +151,8 @@ void stopWithEchoOn(int signal)
     if (echoOff && inForeground())
         tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
     stopped = 1;
-    struct sigaction mine
-    {
-    };
-    struct sigaction fallback
-    {
-    };
+    struct sigaction mine = {};
+    struct sigaction fallback = {};
     fallback.sa_handler = SIG_DFL;
     sigaction(signal, &fallback, &mine);
     sigset_t only;
@@ -194,9 +188,7 @@ public:
     SignalHandlers()
     {
         for (std::size_t i = 0; i < kCount; ++i) {
-            struct sigaction action
-            {
-            };
+            struct sigaction action = {};
             action.sa_handler = kSignals[i].handler;
             sigemptyset(&action.sa_mask);
             // Everything the handlers touch is theirs alone while one runs.
@@ -230,9 +222,7 @@ private:
         {SIGCONT, echoOffAgain},
     };
     static constexpr std::size_t kCount = sizeof kSignals / sizeof kSignals[0];
-    struct sigaction previous[kCount]
-    {
-    };
+    struct sigaction previous[kCount] = {};
 };
 
 // Blocks the handlers' signals for the lifetime of the object.

@@ -156,9 +156,7 @@ StoredSetting readSetting(const SettingPlace& place)
         ::openat(rootFd.get(), kFolderName, kLookupOnly | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folder.valid())
         return openFailure(errno, folderPath(root));
-    struct stat folderInfo
-    {
-    };
+    struct stat folderInfo = {};
     if (::fstat(folder.get(), &folderInfo) != 0)
         return damaged(folderPath(root) + ": " + systemText(errno));
     if (const auto distrust = untrusted(folderPath(root), folderInfo, place);
@@ -168,9 +166,7 @@ StoredSetting readSetting(const SettingPlace& place)
     const std::string path = filePath(root);
     // Looked at before it is opened, so that no device is opened at all; the open descriptor is
     // checked again, as the entry may change in between.
-    struct stat entry
-    {
-    };
+    struct stat entry = {};
     if (::fstatat(folder.get(), kFileName, &entry, AT_SYMLINK_NOFOLLOW) != 0)
         return openFailure(errno, path);
     if (!S_ISREG(entry.st_mode))
@@ -182,9 +178,7 @@ StoredSetting readSetting(const SettingPlace& place)
         return number == ENOENT ? damaged(path + " went away while it was read")
                                 : openFailure(number, path);
     }
-    struct stat opened
-    {
-    };
+    struct stat opened = {};
     if (::fstat(file.get(), &opened) != 0)
         return damaged(path + ": " + systemText(errno));
     if (!S_ISREG(opened.st_mode))
@@ -255,9 +249,7 @@ vilkotti::Expected<OpenFolder, Failure> openFolderToWrite(
     }
     if (!folder.valid()) {
         const int number = errno;
-        struct stat entry
-        {
-        };
+        struct stat entry = {};
         const bool seen = ::fstatat(at, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
         if (seen && S_ISLNK(entry.st_mode))
             return fail(shown
@@ -289,9 +281,7 @@ vilkotti::Expected<FileDescriptor, Failure> takeLock(int folder, const std::stri
             return fail(shown + " is a symbolic link; remove it and run this again", number);
         return fail(shown + ": " + systemText(number), number);
     }
-    struct stat opened
-    {
-    };
+    struct stat opened = {};
     if (::fstat(lock.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
         return fail(
             shown + " is " + typeName(opened.st_mode) + "; remove it and run this again", 0);
@@ -345,10 +335,11 @@ bool isOurText(std::string_view contents)
         hash.remove_suffix(1);
     if (hash.ends_with('"'))
         hash.remove_suffix(1);
-    return hash.size() < 256 && std::all_of(hash.begin(), hash.end(), [](char c) {
+    const auto hashCharacter = [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
             || std::string_view("$=,+/").find(c) != std::string_view::npos;
-    });
+    };
+    return hash.size() < 256 && std::all_of(hash.begin(), hash.end(), hashCharacter);
 }
 
 // A file a killed run left behind: our temporary name, a plain file of ours with one name,
@@ -357,9 +348,7 @@ bool isLeftBehind(int folder, const std::string& name)
 {
     const FileDescriptor file(
         ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)
         || info.st_uid != ::geteuid() || info.st_nlink != 1 || info.st_size > 1024)
         return false;
@@ -436,9 +425,7 @@ int writeAll(int fd, std::string_view bytes)
 // The file as the sign-in will find it: the text, the mode, a single name.
 bool readsBackAs(int fd, const std::string& expected)
 {
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & 07777) != kFileMode
         || info.st_size != off_t(expected.size()))
         return false;
@@ -537,9 +524,7 @@ vilkotti::Expected<void, WriteFailure> writeSetting(const SettingPlace& place,
     if (!openFolder)
         return failed(openFolder.error());
     const int folder = openFolder->fd.get();
-    struct stat folderInfo
-    {
-    };
+    struct stat folderInfo = {};
     if (::fstat(folder, &folderInfo) != 0)
         return failed({folderShown + ": " + systemText(errno), errno});
     if (const auto distrust = untrusted(folderShown, folderInfo, place); !distrust.problem.empty())
@@ -547,9 +532,7 @@ vilkotti::Expected<void, WriteFailure> writeSetting(const SettingPlace& place,
 
     // Checked before the lock is taken, so that a refused run leaves nothing behind. The rename
     // replaces whatever entry is there by then, a link included, and never follows one.
-    struct stat target
-    {
-    };
+    struct stat target = {};
     if (::fstatat(folder, kFileName, &target, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISLNK(target.st_mode))
             return failed({filePath(root)

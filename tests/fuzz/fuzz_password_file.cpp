@@ -138,8 +138,8 @@ bool isHashCharacter(char c)
 // may have chosen "v". (The seeds hold no such hash, and the fuzzer cannot make one.)
 bool holdsAHashOfV(const QByteArray& contents)
 {
-    for (qsizetype at = contents.indexOf("$argon2id$"); at >= 0;
-         at = contents.indexOf("$argon2id$", at + 1)) {
+    const char* const start = "$argon2id$";
+    for (qsizetype at = contents.indexOf(start); at >= 0; at = contents.indexOf(start, at + 1)) {
         qsizetype end = at;
         while (end < contents.size() && isHashCharacter(contents[end]))
             ++end;

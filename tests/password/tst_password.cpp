@@ -177,43 +177,57 @@ private slots:
     void cleanup();
 
 private:
-    QString systemDir() const
-    {
-        return dir_->filePath(QStringLiteral("system"));
-    }
-    QString systemFile() const
-    {
-        return systemDir() + QStringLiteral("/vilkotti/vilkotti.conf");
-    }
+    QString systemDir() const;
+    QString systemFile() const;
     void writeSystemHash(const QByteArray& hash);
     bool systemSettingExists() const;
 
 #ifdef Q_OS_UNIX
     // The tests' build of vilkotti-passwd, its setting under `settingsDir`.
     QProcess* newCommand(const QString& settingsDir);
-    QProcess* newCommand()
-    {
-        return newCommand(systemDir());
-    }
+    QProcess* newCommand();
     QProcess* startCommand(const QStringList& arguments = {});
-    QString command() const
-    {
-        return QStringLiteral(VILKOTTI_PASSWD_FOR_TESTS);
-    }
+    QString command() const;
 #endif
 
 #ifdef Q_OS_WIN
     // A key of the test's own under HKEY_LOCAL_MACHINE, as QSettings names it.
-    QString registryKey() const
-    {
-        return QStringLiteral("HKEY_LOCAL_MACHINE\\") + registryRoot_;
-    }
+    QString registryKey() const;
     QString registryRoot_;
 #endif
     QByteArray vHash_; // a valid interactive hash of "v", the base of the damaged ones
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<QProcess> process_;
 };
+
+QString tst_password::systemDir() const
+{
+    return dir_->filePath(QStringLiteral("system"));
+}
+
+QString tst_password::systemFile() const
+{
+    return systemDir() + QStringLiteral("/vilkotti/vilkotti.conf");
+}
+
+#ifdef Q_OS_UNIX
+QProcess* tst_password::newCommand()
+{
+    return newCommand(systemDir());
+}
+
+QString tst_password::command() const
+{
+    return QStringLiteral(VILKOTTI_PASSWD_FOR_TESTS);
+}
+#endif
+
+#ifdef Q_OS_WIN
+QString tst_password::registryKey() const
+{
+    return QStringLiteral("HKEY_LOCAL_MACHINE\\") + registryRoot_;
+}
+#endif
 
 void tst_password::initTestCase()
 {

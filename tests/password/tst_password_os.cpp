@@ -957,11 +957,9 @@ const RefusalCase kRefusals[] = {
 std::vector<std::string> snapshot(const fs::path& top)
 {
     std::vector<std::string> entries;
-    for (auto it = fs::recursive_directory_iterator(top); it != fs::recursive_directory_iterator();
-         ++it) {
-        struct stat info
-        {
-        };
+    const auto end = fs::recursive_directory_iterator();
+    for (auto it = fs::recursive_directory_iterator(top); it != end; ++it) {
+        struct stat info = {};
         lstat(it->path().c_str(), &info);
         std::string entry = fs::relative(it->path(), top).string() + " "
             + std::to_string(info.st_mode) + " " + std::to_string(info.st_size);

@@ -157,9 +157,7 @@ bool makeLink(const QString& target, const QString& link)
 
 mode_t modeOf(const QString& path)
 {
-    struct stat info
-    {
-    };
+    struct stat info = {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
@@ -169,9 +167,7 @@ QStringList snapshot(const QString& top)
 {
     QStringList entries;
     const std::function<void(const QString&)> walk = [&](const QString& path) {
-        struct stat info
-        {
-        };
+        struct stat info = {};
         if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
             return;
         if (path.endsWith(QStringLiteral("/vilkotti.conf.lock")))
@@ -615,9 +611,7 @@ void tst_password_root::copyWithQtConfUsesTheBuiltInPlace()
     // In a user namespace the machine's root is not one of its users: / and /etc belong to the
     // overflow user there, so the strict modes rightly refuse the built-in place. The copies
     // must still aim at it, and "v" stays refused all the same.
-    struct stat top
-    {
-    };
+    struct stat top = {};
     const bool machineRootIsOurs = ::stat("/", &top) == 0 && top.st_uid == 0;
     const QByteArray builtInFile
         = QFile::encodeName(builtIn_ + QStringLiteral("/vilkotti/vilkotti.conf"));

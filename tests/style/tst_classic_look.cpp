@@ -128,10 +128,9 @@ void tst_ClassicLook::framesClearOfTheirControls()
         = firstLineRow(image, image.width() / 2, image.width() - int(8 * ratio), background);
     QVERIFY2(line >= 0, "no frame line found");
     const QFontMetrics metrics(box->font());
-    QVERIFY2(line < metrics.height() * ratio,
-        qPrintable(QStringLiteral("line at %1, below the caption (%2 high)")
-                       .arg(line)
-                       .arg(metrics.height())));
+    const QString below
+        = QStringLiteral("line at %1, below the caption (%2 high)").arg(line).arg(metrics.height());
+    QVERIFY2(line < metrics.height() * ratio, qPrintable(below));
 
     // The window's controls over the frame, whichever widget holds them.
     int checked = 0;
@@ -147,11 +146,12 @@ void tst_ClassicLook::framesClearOfTheirControls()
             continue;
         ++checked;
         const int top = qRound(area.top() * ratio);
-        QVERIFY2(top > line + qCeil(ratio),
-            qPrintable(QStringLiteral("%1 starts at device row %2, on the frame line at %3")
-                           .arg(name)
-                           .arg(top)
-                           .arg(line)));
+        const QString onTheLine
+            = QStringLiteral("%1 starts at device row %2, on the frame line at %3")
+                  .arg(name)
+                  .arg(top)
+                  .arg(line);
+        QVERIFY2(top > line + qCeil(ratio), qPrintable(onTheLine));
     }
     QVERIFY2(checked > 0, "no control over the frame");
 }
@@ -183,10 +183,10 @@ void tst_ClassicLook::indicatorsWhole()
     const QRect glyph = inkBounds(
         image, QRect(0, 0, qCeil((indicatorWidth + 1) * ratio), image.height()), background);
     QVERIFY2(!glyph.isEmpty(), "no indicator drawn");
-    QVERIFY2(glyph.bottom() < image.height() - 1 || glyph.top() > 0,
-        qPrintable(QStringLiteral("the glyph %1 fills the whole height %2")
-                       .arg(glyph.height())
-                       .arg(image.height())));
+    const QString filled = QStringLiteral("the glyph %1 fills the whole height %2")
+                               .arg(glyph.height())
+                               .arg(image.height());
+    QVERIFY2(glyph.bottom() < image.height() - 1 || glyph.top() > 0, qPrintable(filled));
     QVERIFY2(qAbs(glyph.height() - glyph.width()) <= 1,
         qPrintable(QStringLiteral("glyph %1 x %2: cut").arg(glyph.width()).arg(glyph.height())));
 }

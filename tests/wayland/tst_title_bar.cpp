@@ -89,11 +89,10 @@ void tst_TitleBar::programWindows()
         handle->flags(), fixedSize, !handle->icon().isNull(), QGuiApplication::font());
 
     QCOMPARE(layout.shownTitle, handle->title());
-    QVERIFY2(
-        QFontMetrics(layout.titleFont).horizontalAdvance(handle->title()) <= layout.title.width(),
-        qPrintable(QStringLiteral("%1 px of title in %2 px")
-                       .arg(QFontMetrics(layout.titleFont).horizontalAdvance(handle->title()))
-                       .arg(layout.title.width())));
+    const int titleWidth = QFontMetrics(layout.titleFont).horizontalAdvance(handle->title());
+    const QString titleFits
+        = QStringLiteral("%1 px of title in %2 px").arg(titleWidth).arg(layout.title.width());
+    QVERIFY2(titleWidth <= layout.title.width(), qPrintable(titleFits));
     QCOMPARE(buttonsOf(layout), buttons);
     for (const auto& [button, rect] : layout.buttons) {
         QVERIFY(layout.bar.contains(rect));

@@ -451,7 +451,7 @@ void tst_Accessibility::totalIsReadAtTheControlsThatChangeIt_data()
                 ->setText(QString::fromUtf8(text));
         };
     };
-    QTest::newRow("on opening") << WindowStep([](QWidget*) {})
+    QTest::newRow("on opening") << WindowStep([](QWidget*) { /* as it opens */ })
                                 << QStringLiteral("Yhteishinta: 100");
     QTest::newRow("a giant size") << WindowStep([](QWidget* main) {
         main->findChild<QComboBox*>(QStringLiteral("ComboTyyppi"))->setCurrentIndex(3);
@@ -484,9 +484,9 @@ void tst_Accessibility::totalIsReadAtTheControlsThatChangeIt()
         QCOMPARE(descriptionOf(changer), description);
     // Nothing else claims the total.
     for (const char* other : {"OptionLisa1", "OptionLisa2", "TextTilaaja", "PictureEsi"}) {
-        QVERIFY2(!descriptionOf(main->findChild<QWidget*>(QString::fromLatin1(other)))
-                      .contains(QStringLiteral("Yhteishinta")),
-            other);
+        const QString description
+            = descriptionOf(main->findChild<QWidget*>(QString::fromLatin1(other)));
+        QVERIFY2(!description.contains(QStringLiteral("Yhteishinta")), other);
     }
     main->close();
 }
@@ -604,17 +604,17 @@ void tst_Accessibility::lineEditsAreReadWhole()
     int previousLeft = std::numeric_limits<int>::min();
     for (int offset = 0; offset < length; ++offset) {
         const QRect character = reading->characterRect(offset);
-        QVERIFY2(!character.isEmpty() && boxOnScreen.contains(character),
-            qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6,%7 %8x%9")
-                           .arg(offset)
-                           .arg(character.x())
-                           .arg(character.y())
-                           .arg(character.width())
-                           .arg(character.height())
-                           .arg(boxOnScreen.x())
-                           .arg(boxOnScreen.y())
-                           .arg(boxOnScreen.width())
-                           .arg(boxOnScreen.height())));
+        const QString where = QStringLiteral("%1 at %2,%3 %4x%5 in %6,%7 %8x%9")
+                                  .arg(offset)
+                                  .arg(character.x())
+                                  .arg(character.y())
+                                  .arg(character.width())
+                                  .arg(character.height())
+                                  .arg(boxOnScreen.x())
+                                  .arg(boxOnScreen.y())
+                                  .arg(boxOnScreen.width())
+                                  .arg(boxOnScreen.height());
+        QVERIFY2(!character.isEmpty() && boxOnScreen.contains(character), qPrintable(where));
         QVERIFY(character.left() > previousLeft);
         previousLeft = character.left();
         QCOMPARE(

@@ -286,10 +286,12 @@ void tst_WindowsFonts::textBoxesFallBackForCharactersTheFaceLacks()
             const QImage missing = inkOf(drawnByQt(box->font(), QString(QChar(0xE000))));
             for (const QChar character : lacking) {
                 const QImage drawn = inkOf(drawnByQt(box->font(), QString(character)));
-                QVERIFY2(!drawn.isNull() && drawn != missing,
-                    qPrintable(QStringLiteral("U+%1 in %2 (%3)")
-                                   .arg(character.unicode(), 4, 16, QLatin1Char('0'))
-                                   .arg(box->objectName(), QFontInfo(box->font()).family())));
+                const QString code
+                    = QStringLiteral("%1").arg(character.unicode(), 4, 16, QLatin1Char('0'));
+                const QString which
+                    = QStringLiteral("U+%1 in %2 (%3)")
+                          .arg(code, box->objectName(), QFontInfo(box->font()).family());
+                QVERIFY2(!drawn.isNull() && drawn != missing, qPrintable(which));
             }
         }
     }

@@ -155,9 +155,7 @@ PathTrust checkPathTrust(const std::string& path, const TrustRule& rule)
     };
 
     std::string current = "/";
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (::lstat("/", &info) != 0) {
         trust.problem = trust.reason = "/: " + std::string(std::strerror(errno));
         return trust;
