@@ -9,10 +9,11 @@
 #                       <command...>             runs the command as root inside it
 #   tools/debian-root.sh remove <folder>             removes a root made by make
 #
-# Needs root (through sudo for another user). A root sees the host's /dev, /sys and network; it
-# gets its own /proc, /tmp and /run, and the cache's apt archives, so that a second run
-# downloads no package again. Environment: VILKOTTI_ROOT_CACHE names the cache folder (default:
-# the user's XDG cache, ~/.cache/vilkotti-roots); a cached root older than a week is made anew.
+# Needs root (through sudo for another user). A root is the / of a private mount namespace; it
+# sees the host's /dev, /sys and network, and gets its own /proc, /tmp and /run, and the cache's
+# apt archives, so that a second run downloads no package again. Environment:
+# VILKOTTI_ROOT_CACHE names the cache folder (default: the user's XDG cache,
+# ~/.cache/vilkotti-roots); a cached root older than a week is made anew.
 set -euo pipefail
 
 script_dir=$(cd "$(dirname "$(readlink -f "$0")")" && pwd)
@@ -143,7 +144,15 @@ cmd_enter() {
     mount --bind "${binds[i]}" "$folder/${binds[i + 1]}"
   done
   cp /etc/resolv.conf "$folder/etc/resolv.conf" 2>/dev/null || true
-  exec chroot "$folder" /usr/bin/env -i HOME=/root USER=root LOGNAME=root LANG=C.UTF-8 \
+  # The root becomes the namespace's / (pivot_root, not chroot): the kernel refuses a user
+  # namespace to a chrooted process, and the tests make some.
+  mkdir -p "$folder/.host"
+  cd "$folder"
+  pivot_root . .host
+  cd /
+  /usr/bin/umount -l /.host
+  rmdir /.host
+  exec /usr/bin/env -i HOME=/root USER=root LOGNAME=root LANG=C.UTF-8 \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin ${CI:+CI=$CI} "$@"
 }
 

@@ -73,9 +73,14 @@ if [ "$hardened" != ON ]; then
   exit 0
 fi
 command -v hardening-check >/dev/null || fail "hardening-check (Debian package devscripts) is missing"
-report=$(hardening-check --nocfprotection "$out/root/usr/bin/vilkotti" "$out/root/usr/sbin/vilkotti-passwd" 2>&1) \
+# Branch protection (BTI, PAC) is AArch64's; Debian 13's hardening-check asks for it everywhere.
+not_asked=(--nocfprotection)
+if hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+  not_asked+=(--nobranchprotection)
+fi
+report=$(hardening-check "${not_asked[@]}" "$out/root/usr/bin/vilkotti" "$out/root/usr/sbin/vilkotti-passwd" 2>&1) \
   || fail "a program lacks the distribution's hardening:"$'\n'"$report"
 library=$(find "$out/root/usr/lib" -name libvilkotti-decoration.so)
-report=$(hardening-check --nocfprotection --nofortify --nopie "$library" 2>&1) \
+report=$(hardening-check "${not_asked[@]}" --nofortify --nopie "$library" 2>&1) \
   || fail "the title-bar library lacks the distribution's hardening:"$'\n'"$report"
 echo "ok - the programs and the library are built with the distribution's hardening"
