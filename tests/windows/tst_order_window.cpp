@@ -19,6 +19,7 @@
 
 using testing_support::MessageBoxAnswerer;
 using testing_support::RecordingMessages;
+using testing_support::ShownBox;
 
 class tst_OrderWindow : public QObject
 {
@@ -188,7 +189,7 @@ void tst_OrderWindow::emptyThenLetterResetsToOne()
 void tst_OrderWindow::rejectedQuantityShowsARealMessageBox()
 {
     QString textWhileShown;
-    MessageBoxAnswerer answerer([&](QMessageBox*) {
+    MessageBoxAnswerer answerer([&](const ShownBox&) {
         textWhileShown = quantity()->text();
         return true;
     });
