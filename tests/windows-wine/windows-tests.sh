@@ -34,7 +34,8 @@ openbox_config='' DISPLAY=$VILKOTTI_WINE_DISPLAY start_window_manager
 # Fresh prefixes every run, so that nothing an earlier run left in a registry counts. The one
 # for the tests is Windows-like: Windows' fonts and ClearType, and a default printer, as a
 # Windows machine has. A copy for the tests that write the system settings (HKEY_LOCAL_MACHINE),
-# so they cannot change what the others read; copies at 120 and 144 DPI; and, for the tests
+# so they cannot change what the others read; copies at 120 and 144 DPI, and at 96, 120 and
+# 144 DPI with the visual style off; and, for the tests
 # that must hold without Windows' fonts, prefixes as wineboot leaves them (Linux fonts only,
 # grayscale smoothing) at 96, 120 and 144 DPI.
 TIMEFORMAT='fresh Wine prefixes: %Rs'
@@ -52,6 +53,11 @@ make_prefixes() {
   copy_prefix "$build/wineprefix" "$build/wineprefix-settings" || return 1
   for dpi in 120 144; do
     copy_prefix "$build/wineprefix" "$build/wineprefix-${dpi}dpi" && set_wine_dpi "$dpi" || return 1
+  done
+  copy_prefix "$build/wineprefix" "$build/wineprefix-unthemed" && set_wine_theme_off || return 1
+  for dpi in 120 144; do
+    copy_prefix "$build/wineprefix-unthemed" "$build/wineprefix-unthemed-${dpi}dpi" \
+      && set_wine_dpi "$dpi" || return 1
   done
 }
 # A copy of a prefix whose server has ended; the copy is the current prefix.

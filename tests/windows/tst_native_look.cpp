@@ -1,0 +1,273 @@
+// The windows beside what Windows itself draws, on the real Windows platform, as the screen
+// shows them (grabbed from the window, not rendered again): every frame closed on its four
+// sides, tooltips in the system's tooltip text colour, and the message box the system's own.
+// Run at 96, 120 and 144 DPI, with the visual style on (as Windows 10 and 11 have it) and off.
+#include "loaded_forms.h"
+#include "order/frmMain.h"
+#include "startup/frmLogin.h"
+#include "system_message_boxes.h"
+#include "toolkit/message_box.h"
+#include "window_test_support.h"
+
+#include <windows.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QTest>
+#include <QToolTip>
+
+#include <cmath>
+
+namespace {
+
+QString artifactPath(const QString& name)
+{
+    const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR "/artifacts/native-look");
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + name + QStringLiteral(".png");
+}
+
+// What the screen shows of a window's client area, in device pixels.
+QImage onScreen(QWidget* window)
+{
+    return window->screen()
+        ->grabWindow(window->winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The device pixels of a rectangle in a window's coordinates: each edge rounded on its own,
+// as the window's surface places it.
+QRect devicePixels(const QRect& r, qreal ratio)
+{
+    const int left = int(std::lround(r.left() * ratio));
+    const int top = int(std::lround(r.top() * ratio));
+    const int right = int(std::lround((r.right() + 1) * ratio)) - 1;
+    const int bottom = int(std::lround((r.bottom() + 1) * ratio)) - 1;
+    return {QPoint(left, top), QPoint(right, bottom)};
+}
+
+// True when some line of pixels within `depth` of an edge of `area` differs from the
+// background along at least 90 % of the span it is checked over.
+bool hasLine(const QImage& image, QRect span, bool across, QRgb background)
+{
+    const auto differs = [&](int x, int y) {
+        const QRgb pixel = image.pixel(x, y);
+        return std::abs(qRed(pixel) - qRed(background))
+            + std::abs(qGreen(pixel) - qGreen(background))
+            + std::abs(qBlue(pixel) - qBlue(background))
+            > 24;
+    };
+    span = span.intersected(image.rect());
+    if (across) {
+        for (int y = span.top(); y <= span.bottom(); ++y) {
+            int marked = 0;
+            for (int x = span.left(); x <= span.right(); ++x)
+                marked += differs(x, y) ? 1 : 0;
+            if (marked * 10 >= span.width() * 9)
+                return true;
+        }
+        return false;
+    }
+    for (int x = span.left(); x <= span.right(); ++x) {
+        int marked = 0;
+        for (int y = span.top(); y <= span.bottom(); ++y)
+            marked += differs(x, y) ? 1 : 0;
+        if (marked * 10 >= span.height() * 9)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class tst_NativeLook : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void framesAreClosedOnFourSides();
+    void tooltipTextIsTheSystemColour();
+    void messageBoxIsTheSystemsOwn();
+
+private:
+    qreal ratio_ = 1;
+    QString suffix_;
+};
+
+void tst_NativeLook::initTestCase()
+{
+    testing_support::setUpTestApplication();
+    ratio_ = QGuiApplication::primaryScreen()->devicePixelRatio();
+    suffix_ = QStringLiteral("@%1x").arg(ratio_);
+}
+
+// Each group box's frame, as the screen shows it, has its line on the top (beside the
+// caption), the left, the right and the bottom.
+void tst_NativeLook::framesAreClosedOnFourSides()
+{
+    testing_support::LoadedForms windows;
+    frmMain* window = windows.main.get();
+    QVERIFY(testing_support::showActive(window));
+    QImage shown;
+    QVERIFY(QTest::qWaitFor([&] {
+        shown = onScreen(window);
+        return shown.size() == (window->size() * ratio_);
+    }));
+    shown.save(artifactPath(QStringLiteral("order-window") + suffix_));
+    const QRgb background = window->palette().color(QPalette::Window).rgb();
+
+    const QList<QGroupBox*> frames = window->findChildren<QGroupBox*>();
+    QVERIFY(frames.size() >= 5);
+    QStringList open;
+    for (QGroupBox* frame : frames) {
+        QStyleOptionGroupBox option;
+        option.initFrom(frame);
+        option.text = frame->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect line = frame->style()->subControlRect(
+            QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, frame);
+        const QRect label = frame->style()->subControlRect(
+            QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
+        const QRect box
+            = devicePixels(QRect(frame->mapTo(window, line.topLeft()), line.size()), ratio_);
+        const int labelEnd = int(std::lround(frame->mapTo(window, label.topRight()).x() * ratio_));
+        const int depth = int(std::ceil(2 * ratio_));
+        const int inset = int(std::ceil(8 * ratio_)); // clear of rounded corners
+        const QRect top(
+            QPoint(labelEnd + inset, box.top()), QPoint(box.right() - inset, box.top() + depth));
+        const QRect bottom(QPoint(box.left() + inset, box.bottom() - depth),
+            QPoint(box.right() - inset, box.bottom()));
+        const QRect left(QPoint(box.left(), box.top() + inset),
+            QPoint(box.left() + depth, box.bottom() - inset));
+        const QRect right(QPoint(box.right() - depth, box.top() + inset),
+            QPoint(box.right(), box.bottom() - inset));
+        QStringList missing;
+        if (!hasLine(shown, top, true, background))
+            missing << QStringLiteral("top");
+        if (!hasLine(shown, bottom, true, background))
+            missing << QStringLiteral("bottom");
+        if (!hasLine(shown, left, false, background))
+            missing << QStringLiteral("left");
+        if (!hasLine(shown, right, false, background))
+            missing << QStringLiteral("right");
+        if (!missing.isEmpty())
+            open << QStringLiteral("%1 (%2)").arg(
+                frame->objectName(), missing.join(QLatin1Char('/')));
+    }
+    QVERIFY2(open.isEmpty(),
+        qPrintable(QStringLiteral("open frames: ") + open.join(QStringLiteral(", "))));
+}
+
+// A tooltip's text is drawn in COLOR_INFOTEXT, as the system's own tooltips draw theirs, not
+// in the visual style's grey.
+void tst_NativeLook::tooltipTextIsTheSystemColour()
+{
+    testing_support::LoadedForms windows;
+    frmMain* window = windows.main.get();
+    QVERIFY(testing_support::showActive(window));
+    QToolTip::showText(window->mapToGlobal(QPoint(40, 40)), QStringLiteral("Print"), window);
+    QWidget* tip = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        const auto tops = QApplication::topLevelWidgets();
+        for (QWidget* top : tops) {
+            if (top->inherits("QTipLabel") && top->isVisible())
+                tip = top;
+        }
+        return tip && QTest::qWaitForWindowExposed(tip);
+    }));
+    QImage shown;
+    const QColor system(GetRValue(GetSysColor(COLOR_INFOTEXT)),
+        GetGValue(GetSysColor(COLOR_INFOTEXT)), GetBValue(GetSysColor(COLOR_INFOTEXT)));
+    // The darkest pixel of the drawn tip is its text's (smoothing only lightens it).
+    const auto darkest = [&] {
+        QRgb found = qRgb(255, 255, 255);
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                if (qGray(shown.pixel(x, y)) < qGray(found))
+                    found = shown.pixel(x, y);
+            }
+        }
+        return QColor(found);
+    };
+    QVERIFY(QTest::qWaitFor([&] {
+        shown = onScreen(tip);
+        return !shown.isNull() && darkest() != QColor(Qt::white);
+    }));
+    shown.save(artifactPath(QStringLiteral("tooltip") + suffix_));
+    QCOMPARE(tip->palette().color(QPalette::ToolTipText), system);
+    const QColor ink = darkest();
+    QVERIFY2(std::abs(ink.red() - system.red()) + std::abs(ink.green() - system.green())
+                + std::abs(ink.blue() - system.blue())
+            <= 48,
+        qPrintable(QStringLiteral("text %1, system %2").arg(ink.name(), system.name())));
+    QToolTip::hideText();
+}
+
+// The sign-in's "Invalid Password" box is the system's MessageBoxW, modal over the sign-in:
+// the same size, text and button as the box a plain Win32 program shows with the same words.
+void tst_NativeLook::messageBoxIsTheSystemsOwn()
+{
+    testing_support::LoadedForms windows;
+    frmLogin* login = windows.login.get();
+    QVERIFY(testing_support::showActive(login));
+    const auto loginWindow = reinterpret_cast<HWND>(login->winId());
+    const QString text = QStringLiteral("Invalid Password, the police is on the way.");
+    const QString title = QStringLiteral("Login");
+
+    struct Seen
+    {
+        QSize size;
+        HWND owner = nullptr;
+        bool ownerEnabled = true;
+        int buttons = 0;
+        QString text;
+    };
+    Seen program, native;
+    const auto look = [](Seen& seen) {
+        return [&seen](const testing_support::ShownBox& shown) {
+            const QList<testing_support::SystemMessageBox> boxes
+                = testing_support::visibleSystemMessageBoxes();
+            if (boxes.isEmpty())
+                return true;
+            const auto box = reinterpret_cast<HWND>(boxes.first().window);
+            seen.size = boxes.first().frame.size();
+            seen.owner = GetWindow(box, GW_OWNER);
+            seen.ownerEnabled = seen.owner && IsWindowEnabled(seen.owner);
+            seen.buttons = shown.message.buttonCount;
+            seen.text = shown.message.text;
+            return true;
+        };
+    };
+    {
+        testing_support::MessageBoxAnswerer answerer(look(program));
+        login->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("x"));
+        login->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        QCOMPARE(answerer.seen.size(), 1);
+        QCOMPARE(answerer.seen[0].title, title);
+    }
+    {
+        testing_support::MessageBoxAnswerer answerer(look(native));
+        const std::wstring wideText = text.toStdWString();
+        const std::wstring wideTitle = title.toStdWString();
+        MessageBoxW(loginWindow, wideText.c_str(), wideTitle.c_str(), MB_OK);
+        QCOMPARE(answerer.seen.size(), 1);
+    }
+    QCOMPARE(program.text, text);
+    QCOMPARE(program.buttons, 1);
+    QCOMPARE(program.owner, loginWindow);
+    QVERIFY(!program.ownerEnabled); // modal over the sign-in
+    QVERIFY(IsWindowEnabled(loginWindow)); // and the sign-in back once it has gone
+    QCOMPARE(program.size, native.size);
+    QCOMPARE(program.text, native.text);
+}
+
+QTEST_MAIN(tst_NativeLook)
+#include "tst_native_look.moc"
