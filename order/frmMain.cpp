@@ -139,7 +139,6 @@ void frmMain::createToolBar()
     printButton->setToolTip(QStringLiteral("Print"));
     // A picture-only button: a screen reader needs the name it does not show.
     ui_->tbToolBar->widgetForAction(printButton)->setAccessibleName(QStringLiteral("Print"));
-    ui_->mnuFilePrint->setIcon(imlIcons.icon(kPrinterImage));
     ui_->mnuFile->insertSeparator(ui_->mnuFileExit)->setObjectName(QStringLiteral("mnuFileBar4"));
 }
 
