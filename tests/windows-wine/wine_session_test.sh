@@ -176,6 +176,10 @@ if grep -Ei '(d3d9|d3d11|dxgi)\.dll' "$scratch/loaddll.log"; then
   fail "Direct3D (d3d9, d3d11 or dxgi) was loaded between start-up and the About box"
 fi
 echo "ok - no d3d9.dll, d3d11.dll or dxgi.dll from start-up through sign-in, the order window and About"
+# The manifest asks for Common Controls 6: the message boxes' buttons come from its comctl32.
+grep -Eqi 'Loaded .*winsxs.*common-controls.*comctl32\.dll' "$scratch/loaddll.log" \
+  || fail "the program runs without Common Controls 6 (its manifest)"
+echo "ok - the system's controls are Common Controls 6, as the manifest asks"
 
 xdotool key alt+s # neither registry place is set in a fresh prefix
 dismiss_box "Vilkotti Automation" wine-sysinfo-unavailable
