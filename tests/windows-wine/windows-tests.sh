@@ -32,12 +32,12 @@ export VILKOTTI_WINE_DISPLAY=$xvfb_display
 openbox_config='' DISPLAY=$VILKOTTI_WINE_DISPLAY start_window_manager
 
 # Fresh prefixes every run, so that nothing an earlier run left in a registry counts. The one
-# for the tests is Windows-like: Windows' fonts and ClearType, and a default printer, as a
-# Windows machine has. A copy for the tests that write the system settings (HKEY_LOCAL_MACHINE),
-# so they cannot change what the others read; copies at 120 and 144 DPI, and at 96, 120 and
-# 144 DPI with the visual style off; and, for the tests
-# that must hold without Windows' fonts, prefixes as wineboot leaves them (Linux fonts only,
-# grayscale smoothing) at 96, 120 and 144 DPI.
+# for the tests is Windows-like: Windows' fonts and ClearType, Windows 10's keyboard cues, and
+# a default printer, as a Windows machine has. A copy for the tests that write the system
+# settings (HKEY_LOCAL_MACHINE), so they cannot change what the others read; copies at 120 and
+# 144 DPI, and at 96, 120 and 144 DPI with the visual style off; and, for the tests that must
+# hold without Windows' fonts, prefixes as wineboot leaves them (Linux fonts only, grayscale
+# smoothing, Wine's keyboard cues) at 96, 120 and 144 DPI.
 TIMEFORMAT='fresh Wine prefixes: %Rs'
 make_prefixes() {
   new_wine_prefix "$build/wineprefix-bare" || return 1
@@ -46,7 +46,7 @@ make_prefixes() {
     copy_prefix "$build/wineprefix-bare" "$build/wineprefix-bare-${dpi}dpi" && set_wine_dpi "$dpi" || return 1
   done
   copy_prefix "$build/wineprefix-bare" "$build/wineprefix" || return 1
-  windows_like_fonts || return 1
+  windows_like_fonts && windows_keyboard_cues || return 1
   (unset DISPLAY; wine "$build/tests/windows-wine/add_test_printer.exe") \
     || { echo "cannot add the test printer" >&2; return 1; }
   wineserver -w

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -96,6 +97,7 @@ private slots:
     void framesAreClosedOnFourSides();
     void tooltipTextIsTheSystemColour();
     void messageBoxIsTheSystemsOwn();
+    void accessKeysShowAsTheSystemSays();
 
 private:
     qreal ratio_ = 1;
@@ -267,6 +269,45 @@ void tst_NativeLook::messageBoxIsTheSystemsOwn()
     QVERIFY(IsWindowEnabled(loginWindow)); // and the sign-in back once it has gone
     QCOMPARE(program.size, native.size);
     QCOMPARE(program.text, native.text);
+}
+
+// With Windows 10's keyboard cues (the Windows-like prefixes) a caption's access key is
+// underlined only once the keyboard has been used (Alt pressed); where the system shows cues
+// always (Wine's own default, the bare prefix) it is underlined from the start.
+void tst_NativeLook::accessKeysShowAsTheSystemSays()
+{
+    BOOL cues = TRUE;
+    QVERIFY(SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &cues, 0));
+    qInfo("keyboard cues: %s", cues ? "always shown" : "shown once the keyboard is used");
+    testing_support::LoadedForms windows;
+    frmLogin* login = windows.login.get();
+    QVERIFY(testing_support::showActive(login));
+    auto* label = login->findChild<QLabel*>(QStringLiteral("lblLabels_1")); // "&Password:"
+    QVERIFY(label);
+    const auto inkBottom = [label] {
+        label->repaint();
+        const QImage shown
+            = onScreen(label->window())
+                  .copy(devicePixels(
+                      QRect(label->mapTo(label->window(), QPoint(0, 0)), label->size()),
+                      label->devicePixelRatioF()));
+        const QRgb background = label->palette().color(label->backgroundRole()).rgb();
+        return testing_support::inkBounds(shown, shown.rect(), [background](QRgb pixel) {
+            return qGray(pixel) + 64 < qGray(background);
+        }).bottom();
+    };
+    const int before = inkBottom();
+    QTest::keyClick(login, Qt::Key_Alt);
+    int after = before;
+    QVERIFY(QTest::qWaitFor([&] {
+        after = inkBottom();
+        return !cues ? after > before : true;
+    }));
+    if (cues)
+        QCOMPARE(after, before); // underlined from the start
+    else
+        QVERIFY2(after > before, "the underline comes with the Alt key");
+    QVERIFY(before > 0);
 }
 
 QTEST_MAIN(tst_NativeLook)
