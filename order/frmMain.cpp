@@ -39,6 +39,19 @@ int countdownInterval()
     return ok && shortened > 0 && shortened < 1000 ? shortened : 1000;
 }
 
+// On Windows the printer dialog is the system's, which needs an installed printer: with none,
+// QPrinter prints to PDF and Qt's dialog returns at once. Qt's own dialog elsewhere opens
+// always, offering to print to a file.
+bool printerDialogOpens(const QPrinter& printer)
+{
+#ifdef Q_OS_WIN
+    return printer.outputFormat() == QPrinter::NativeFormat;
+#else
+    Q_UNUSED(printer);
+    return true;
+#endif
+}
+
 order::NumberFormat systemNumberFormat()
 {
     const QLocale locale = QLocale::system();
@@ -249,6 +262,12 @@ void frmMain::millennium_Timer()
 void frmMain::mnuFilePageSetup_Click()
 {
     QPrinter printer;
+    if (!printerDialogOpens(printer)) {
+        // As the system's own printer dialog does, say why nothing opens.
+        toolkit::msgBox(
+            this, QStringLiteral("No printer is installed. Install a printer to set up the page."));
+        return;
+    }
     QPrintDialog dlgCommonDialog(&printer, this);
     dlgCommonDialog.setObjectName(QStringLiteral("dlgCommonDialog"));
     dlgCommonDialog.exec(); // whatever is chosen is not used

@@ -11,11 +11,13 @@
 
 #include <windows.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -98,6 +100,7 @@ private slots:
     void tooltipTextIsTheSystemColour();
     void messageBoxIsTheSystemsOwn();
     void accessKeysShowAsTheSystemSays();
+    void pageSetupWithoutAPrinterSaysWhy();
 
 private:
     qreal ratio_ = 1;
@@ -308,6 +311,20 @@ void tst_NativeLook::accessKeysShowAsTheSystemSays()
     else
         QVERIFY2(after > before, "the underline comes with the Alt key");
     QVERIFY(before > 0);
+}
+
+// In a prefix with no printer (the bare one), File > Page Setup says why no dialog opens.
+void tst_NativeLook::pageSetupWithoutAPrinterSaysWhy()
+{
+    QVERIFY2(QPrinterInfo::availablePrinters().isEmpty(), "run this where no printer is installed");
+    testing_support::LoadedForms windows;
+    QVERIFY(testing_support::showActive(windows.main.get()));
+    testing_support::MessageBoxAnswerer answerer;
+    windows.main->findChild<QAction*>(QStringLiteral("mnuFilePageSetup"))->trigger();
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("Vilkotti Automation"));
+    QCOMPARE(answerer.seen[0].text,
+        QStringLiteral("No printer is installed. Install a printer to set up the page."));
 }
 
 QTEST_MAIN(tst_NativeLook)
