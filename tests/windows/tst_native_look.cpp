@@ -4,6 +4,7 @@
 // Run at 96, 120 and 144 DPI, with the visual style on (as Windows 10 and 11 have it) and off.
 #include "loaded_forms.h"
 #include "order/frmMain.h"
+#include "printer_dialog.h"
 #include "startup/frmLogin.h"
 #include "system_message_boxes.h"
 #include "toolkit/message_box.h"
@@ -23,6 +24,7 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 
 #include <cmath>
@@ -100,7 +102,7 @@ private slots:
     void tooltipTextIsTheSystemColour();
     void messageBoxIsTheSystemsOwn();
     void accessKeysShowAsTheSystemSays();
-    void pageSetupWithoutAPrinterSaysWhy();
+    void pageSetupSaysWhyWithoutAPrinter();
 
 private:
     qreal ratio_ = 1;
@@ -313,14 +315,27 @@ void tst_NativeLook::accessKeysShowAsTheSystemSays()
     QVERIFY(before > 0);
 }
 
-// In a prefix with no printer (the bare one), File > Page Setup says why no dialog opens.
-void tst_NativeLook::pageSetupWithoutAPrinterSaysWhy()
+// File > Page Setup opens the system's printer dialog where a printer is installed (the
+// Windows-like prefixes have one); where none is (the bare prefix), it says why nothing opens.
+void tst_NativeLook::pageSetupSaysWhyWithoutAPrinter()
 {
-    QVERIFY2(QPrinterInfo::availablePrinters().isEmpty(), "run this where no printer is installed");
+    const bool printerInstalled = !QPrinterInfo::availablePrinters().isEmpty();
     testing_support::LoadedForms windows;
     QVERIFY(testing_support::showActive(windows.main.get()));
     testing_support::MessageBoxAnswerer answerer;
+    bool dialogSeen = false;
+    if (printerInstalled) {
+        QTimer::singleShot(0, this, [&] {
+            dialogSeen = testing_support::waitForPrinterDialog();
+            testing_support::cancelPrinterDialog();
+        });
+    }
     windows.main->findChild<QAction*>(QStringLiteral("mnuFilePageSetup"))->trigger();
+    if (printerInstalled) {
+        QVERIFY(dialogSeen);
+        QVERIFY(answerer.seen.isEmpty());
+        return;
+    }
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].title, QStringLiteral("Vilkotti Automation"));
     QCOMPARE(answerer.seen[0].text,
