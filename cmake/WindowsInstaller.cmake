@@ -21,6 +21,21 @@ set(CPACK_NSIS_EXECUTABLES_DIRECTORY bin)
 set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\vilkotti.exe") # the Programs and Features icon
 set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/resources/vilkotti.ico")
 set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/resources/vilkotti.ico")
+# The program's own pictures beside the welcome and finish pages and in the header (made with
+# ImageMagick from the icon's pixel art: resources/vilkotti-64.xpm doubled on the icon's night
+# blue, 164 x 314; resources/vilkotti-48.xpm on white, 150 x 57), and the program's name where
+# the installer system would put its own (set below, with the defines: CPack's own setting
+# adds /TRIMLEFT, which makensis on Linux refuses).
+set(CPACK_NSIS_MUI_WELCOMEFINISHPAGE_BITMAP "${PROJECT_SOURCE_DIR}/resources/installer-side.bmp")
+set(CPACK_NSIS_MUI_UNWELCOMEFINISHPAGE_BITMAP "${PROJECT_SOURCE_DIR}/resources/installer-side.bmp")
+set(CPACK_NSIS_MUI_HEADERIMAGE "${PROJECT_SOURCE_DIR}/resources/installer-header.bmp")
+# A licence page only with the program's own licence: with none in the tree there is no page,
+# rather than CPack's placeholder text for the user to agree to.
+if(EXISTS "${PROJECT_SOURCE_DIR}/LICENSE")
+    set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+else()
+    set(CPACK_NSIS_LICENSE_PAGE "; no licence page: the program ships no licence text")
+endif()
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
@@ -31,7 +46,8 @@ set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 # for that file's reading.
 set(q "\\\"")
 set(key "${q}Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}${q}")
-set(CPACK_NSIS_DEFINES "!include ${q}FileFunc.nsh${q}")
+set(CPACK_NSIS_DEFINES "!include ${q}FileFunc.nsh${q}
+BrandingText ${q}${PROJECT_DESCRIPTION} ${PROJECT_VERSION}${q}")
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
   WriteRegDWORD SHCTX ${key} ${q}NoModify${q} 1
   WriteRegDWORD SHCTX ${key} ${q}NoRepair${q} 1
