@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -103,6 +104,7 @@ private slots:
     void messageBoxIsTheSystemsOwn();
     void accessKeysShowAsTheSystemSays();
     void pageSetupSaysWhyWithoutAPrinter();
+    void signInMatchesTheNativeForm();
 
 private:
     qreal ratio_ = 1;
@@ -340,6 +342,92 @@ void tst_NativeLook::pageSetupSaysWhyWithoutAPrinter()
     QCOMPARE(answerer.seen[0].title, QStringLiteral("Vilkotti Automation"));
     QCOMPARE(answerer.seen[0].text,
         QStringLiteral("No printer is installed. Install a printer to set up the page."));
+}
+
+// The sign-in beside the same form made of native controls (native_forms.exe) at the same
+// twips and DPI: every control's edges on the same device pixels, and each label's text inked
+// where the native label inks it. The differences that stay, each allowed as far as it goes:
+// - an edge may lie one device pixel apart: Qt places the controls in device-independent
+//   pixels (the form's twips at 96 DPI, 248 twips being 17 of them) and rounds each edge at the
+//   screen's scale, where Windows rounds each position and size from the twips (MulDiv), so
+//   where a twips value is no whole pixel at 96 DPI or the scale makes a half pixel (150 %),
+//   the two roundings can part;
+// - a label's text may start one device pixel right of the native label's (measured at 96 and
+//   144 DPI, not at 120): Qt's drawing of the raster strike, not yet mended. Its top is the
+//   native one exactly.
+void tst_NativeLook::signInMatchesTheNativeForm()
+{
+    QProcess native;
+    native.start(QCoreApplication::applicationDirPath() + QStringLiteral("/native_forms.exe"),
+        {QStringLiteral("login")});
+    QVERIFY(native.waitForFinished(60000));
+    QCOMPARE(native.exitCode(), 0);
+    struct Shown
+    {
+        QRect rect;
+        QRect ink;
+    };
+    QMap<QString, Shown> expected;
+    const QStringList lines = QString::fromUtf8(native.readAllStandardOutput())
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        const QStringList f = line.trimmed().split(QLatin1Char(' '));
+        QVERIFY2(f.size() >= 6, qPrintable(line));
+        Shown shown {
+            QRect(QPoint(f[1].toInt(), f[2].toInt()), QPoint(f[3].toInt(), f[4].toInt())), {}};
+        if (f.size() == 10)
+            shown.ink
+                = QRect(QPoint(f[6].toInt(), f[7].toInt()), QPoint(f[8].toInt(), f[9].toInt()));
+        expected.insert(f[0], shown);
+    }
+    QCOMPARE(expected.size(), 6);
+
+    testing_support::LoadedForms windows;
+    frmLogin* login = windows.login.get();
+    QVERIFY(testing_support::showActive(login));
+    QImage screen;
+    QVERIFY(QTest::qWaitFor([&] {
+        screen = onScreen(login);
+        return screen.size() == (login->size() * ratio_);
+    }));
+    screen.save(artifactPath(QStringLiteral("login") + suffix_));
+    QStringList differences;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        auto* control = login->findChild<QWidget*>(it.key());
+        QVERIFY2(control, qPrintable(it.key()));
+        const QRect rect
+            = devicePixels(QRect(control->mapTo(login, QPoint(0, 0)), control->size()), ratio_);
+        const bool edgesClose = std::abs(rect.left() - it->rect.left()) <= 1
+            && std::abs(rect.top() - it->rect.top()) <= 1
+            && std::abs(rect.right() - it->rect.right()) <= 1
+            && std::abs(rect.bottom() - it->rect.bottom()) <= 1;
+        if (!edgesClose) {
+            differences << QStringLiteral("%1 at %2,%3 %4x%5, native %6,%7 %8x%9")
+                               .arg(it.key())
+                               .arg(rect.x())
+                               .arg(rect.y())
+                               .arg(rect.width())
+                               .arg(rect.height())
+                               .arg(it->rect.x())
+                               .arg(it->rect.y())
+                               .arg(it->rect.width())
+                               .arg(it->rect.height());
+        }
+        if (it->ink.isNull())
+            continue;
+        const QRect ink = testing_support::inkBounds(
+            screen, rect, [](QRgb pixel) { return qGray(pixel) < 128; });
+        const int across = ink.left() - it->ink.left();
+        if (ink.top() != it->ink.top() || across < 0 || across > 1) {
+            differences << QStringLiteral("%1's text inked from %2,%3, native from %4,%5")
+                               .arg(it.key())
+                               .arg(ink.left())
+                               .arg(ink.top())
+                               .arg(it->ink.left())
+                               .arg(it->ink.top());
+        }
+    }
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(tst_NativeLook)

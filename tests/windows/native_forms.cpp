@@ -1,0 +1,166 @@
+// The sign-in form made as a plain Win32 program makes it, for the tests to hold the program's
+// own window against: STATIC labels, EDIT boxes (the password one ES_PASSWORD) and BUTTONs
+// from CreateWindowEx, at the form's twips converted at the screen's DPI, in MS Sans Serif
+// 8.25 pt. It carries the program's manifest, so the controls are Common Controls 6 in the
+// current visual style, as the program's system dialogs are.
+//   native_forms login
+// shows the form, draws it, and prints one line per control, in device pixels of the client
+// area: "<name> <left> <top> <right> <bottom> ink <left> <top> <right> <bottom>" (the ink of
+// a label's text; "ink none" for other controls), then exits.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <vector>
+
+namespace {
+
+struct Control
+{
+    const char* name;
+    const wchar_t* className;
+    const wchar_t* text;
+    DWORD style;
+    DWORD exStyle;
+    int left, top, width, height; // twips
+};
+
+// The sign-in's controls, in its tab order.
+const Control kLogin[] = {
+    {"lblLabels_1", L"STATIC", L"&Password:", SS_LEFT, 0, 105, 540, 1080, 248},
+    {"txtPassword", L"EDIT", L"", ES_PASSWORD | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, 1305,
+        525, 2325, 285},
+    {"lblLabels_0", L"STATIC", L"&User Name:", SS_LEFT, 0, 105, 150, 1080, 248},
+    {"txtUserName", L"EDIT", L"", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, 1305, 135, 2325,
+        285},
+    {"cmdOK", L"BUTTON", L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 495, 1020, 1140, 360},
+    {"cmdCancel", L"BUTTON", L"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 0, 2100, 1020, 1140, 360},
+};
+constexpr int kClientWidth = 3750, kClientHeight = 1590;
+
+int toPixels(int twips, int dpi)
+{
+    return MulDiv(twips, dpi, 1440);
+}
+
+LRESULT CALLBACK formProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CTLCOLORSTATIC) {
+        // Labels on the dialog's face colour, as the form's are.
+        SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The darkest-ink rectangle inside `area` of the client picture: the text of a label.
+RECT inkOf(const std::vector<DWORD>& pixels, int width, const RECT& area)
+{
+    RECT ink {area.right, area.bottom, area.left - 1, area.top - 1};
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            const DWORD pixel = pixels[static_cast<size_t>(y) * width + x];
+            const int gray = (((pixel >> 16) & 0xff) + ((pixel >> 8) & 0xff) + (pixel & 0xff)) / 3;
+            if (gray >= 128)
+                continue;
+            ink.left = x < ink.left ? x : ink.left;
+            ink.top = y < ink.top ? y : ink.top;
+            ink.right = x > ink.right ? x : ink.right;
+            ink.bottom = y > ink.bottom ? y : ink.bottom;
+        }
+    }
+    return ink;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != 2 || std::strcmp(argv[1], "login") != 0) {
+        std::fprintf(stderr, "usage: native_forms login\n");
+        return 2;
+    }
+    SetProcessDPIAware();
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+
+    WNDCLASSW windowClass {};
+    windowClass.lpfnWndProc = formProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    windowClass.lpszClassName = L"NativeForm";
+    RegisterClassW(&windowClass);
+
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    RECT frame {0, 0, toPixels(kClientWidth, dpi), toPixels(kClientHeight, dpi)};
+    AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
+    HWND form = CreateWindowExW(WS_EX_DLGMODALFRAME, L"NativeForm", L"Native sign-in", style, 40,
+        40, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+        windowClass.hInstance, nullptr);
+    // The form's font: MS Sans Serif 8.25 pt at the screen's DPI.
+    HFONT font = CreateFontW(-MulDiv(825, dpi, 7200), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+        DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
+    std::vector<HWND> controls;
+    for (const Control& control : kLogin) {
+        HWND created = CreateWindowExW(control.exStyle, control.className, control.text,
+            WS_CHILD | WS_VISIBLE | control.style, toPixels(control.left, dpi),
+            toPixels(control.top, dpi), toPixels(control.width, dpi), toPixels(control.height, dpi),
+            form, nullptr, windowClass.hInstance, nullptr);
+        SendMessageW(created, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        controls.push_back(created);
+    }
+    ShowWindow(form, SW_SHOWNORMAL);
+    UpdateWindow(form);
+    // Every control paints itself as its messages come.
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    RedrawWindow(
+        form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+
+    // The client area as drawn, copied from the window.
+    RECT client {};
+    GetClientRect(form, &client);
+    const int width = client.right, height = client.bottom;
+    HDC formDc = GetDC(form);
+    HDC memory = CreateCompatibleDC(formDc);
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, formDc, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* first = static_cast<const DWORD*>(bits);
+    const std::vector<DWORD> pixels(first, first + static_cast<size_t>(width) * height);
+
+    for (size_t i = 0; i < controls.size(); ++i) {
+        RECT r {};
+        GetWindowRect(controls[i], &r);
+        MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
+        std::printf("%s %ld %ld %ld %ld", kLogin[i].name, r.left, r.top, r.right - 1, r.bottom - 1);
+        if (std::wcscmp(kLogin[i].className, L"STATIC") == 0) {
+            const RECT ink = inkOf(pixels, width, r);
+            std::printf(" ink %ld %ld %ld %ld\n", ink.left, ink.top, ink.right, ink.bottom);
+        } else {
+            std::printf(" ink none\n");
+        }
+    }
+    std::fflush(stdout);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(form, formDc);
+    DestroyWindow(form);
+    DeleteObject(font);
+    return 0;
+}
