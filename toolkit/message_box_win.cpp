@@ -21,6 +21,7 @@ HWND ownerWindow(QWidget* parent)
     if (active && IsWindowVisible(active) && !QWidget::find(reinterpret_cast<WId>(active)))
         return active;
     QWidget* owner = messageBoxOwner(parent);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): a window's id is its HWND on Windows
     return owner ? reinterpret_cast<HWND>(owner->window()->winId()) : nullptr;
 }
 
