@@ -1,9 +1,9 @@
-// The sign-in form made as a plain Win32 program makes it, for the tests to hold the program's
-// own window against: STATIC labels, EDIT boxes (the password one ES_PASSWORD) and BUTTONs
-// from CreateWindowEx, at the form's twips converted at the screen's DPI, in MS Sans Serif
-// 8.25 pt. It carries the program's manifest, so the controls are Common Controls 6 in the
-// current visual style, as the program's system dialogs are.
-//   native_forms login
+// The sign-in and About forms made as a plain Win32 program makes them, for the tests to hold
+// the program's own windows against: STATIC labels, EDIT boxes (the password one ES_PASSWORD)
+// and BUTTONs from CreateWindowEx, at the forms' twips converted at the screen's DPI, in MS Sans
+// Serif 8.25 pt. It carries the program's manifest, so the controls are Common Controls 6 in
+// the current visual style, as the program's system dialogs are.
+//   native_forms login|about
 // shows the form, draws it, and prints one line per control, in device pixels of the client
 // area: "<name> <left> <top> <right> <bottom> ink <left> <top> <right> <bottom>" (the ink of
 // a label's text; "ink none" for other controls), then exits.
@@ -37,7 +37,37 @@ const Control kLogin[] = {
     {"cmdOK", L"BUTTON", L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 495, 1020, 1140, 360},
     {"cmdCancel", L"BUTTON", L"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 0, 2100, 1020, 1140, 360},
 };
-constexpr int kClientWidth = 3750, kClientHeight = 1590;
+
+// The About box's labels and buttons (its picture and lines are the program's own drawing).
+const Control kAbout[] = {
+    {"lblTitle", L"STATIC", L"Vivevavizadivivi automated vilkotti sales manager", SS_LEFT, 0, 1050,
+        240, 3885, 480},
+    {"lblVersion", L"STATIC", L"Version 1.0.0", SS_LEFT, 0, 1050, 780, 3885, 225},
+    {"lblDescription", L"STATIC",
+        L"Vivevavizadivivi automated sales manager is a highly sophisticated Rivirazuvovevo "
+        L"application including the latest technology in vilkotti sales and artificial "
+        L"unintelligence. It also increases your average vilkotti crops by 15%.",
+        SS_LEFT, 0, 1050, 1125, 3885, 1170},
+    {"lblDisclaimer", L"STATIC",
+        L"Warning: this program is protected by the laws of vilkotti growing. Copying it "
+        L"without permission may cause severe crop failure.",
+        SS_LEFT, 0, 255, 2625, 3870, 825},
+    {"cmdOK", L"BUTTON", L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 4245, 2625, 1260, 345},
+    {"cmdSysInfo", L"BUTTON", L"&System Info...", BS_PUSHBUTTON | WS_TABSTOP, 0, 4260, 3075, 1245,
+        345},
+};
+
+struct Form
+{
+    const char* name;
+    const Control* controls;
+    size_t count;
+    int clientWidth, clientHeight; // twips
+};
+const Form kForms[] = {
+    {"login", kLogin, sizeof(kLogin) / sizeof(kLogin[0]), 3750, 1590},
+    {"about", kAbout, sizeof(kAbout) / sizeof(kAbout[0]), 5655, 3630},
+};
 
 int toPixels(int twips, int dpi)
 {
@@ -77,8 +107,13 @@ RECT inkOf(const std::vector<DWORD>& pixels, int width, const RECT& area)
 
 int main(int argc, char* argv[])
 {
-    if (argc != 2 || std::strcmp(argv[1], "login") != 0) {
-        std::fprintf(stderr, "usage: native_forms login\n");
+    const Form* chosen = nullptr;
+    for (const Form& form : kForms) {
+        if (argc == 2 && std::strcmp(argv[1], form.name) == 0)
+            chosen = &form;
+    }
+    if (!chosen) {
+        std::fprintf(stderr, "usage: native_forms login|about\n");
         return 2;
     }
     SetProcessDPIAware();
@@ -94,17 +129,18 @@ int main(int argc, char* argv[])
     RegisterClassW(&windowClass);
 
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    RECT frame {0, 0, toPixels(kClientWidth, dpi), toPixels(kClientHeight, dpi)};
+    RECT frame {0, 0, toPixels(chosen->clientWidth, dpi), toPixels(chosen->clientHeight, dpi)};
     AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
-    HWND form = CreateWindowExW(WS_EX_DLGMODALFRAME, L"NativeForm", L"Native sign-in", style, 40,
-        40, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-        windowClass.hInstance, nullptr);
+    HWND form = CreateWindowExW(WS_EX_DLGMODALFRAME, L"NativeForm", L"Native form", style, 40, 40,
+        frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, windowClass.hInstance,
+        nullptr);
     // The form's font: MS Sans Serif 8.25 pt at the screen's DPI.
     HFONT font = CreateFontW(-MulDiv(825, dpi, 7200), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
         DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
     std::vector<HWND> controls;
-    for (const Control& control : kLogin) {
+    for (size_t i = 0; i < chosen->count; ++i) {
+        const Control& control = chosen->controls[i];
         HWND created = CreateWindowExW(control.exStyle, control.className, control.text,
             WS_CHILD | WS_VISIBLE | control.style, toPixels(control.left, dpi),
             toPixels(control.top, dpi), toPixels(control.width, dpi), toPixels(control.height, dpi),
@@ -147,8 +183,9 @@ int main(int argc, char* argv[])
         RECT r {};
         GetWindowRect(controls[i], &r);
         MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
-        std::printf("%s %ld %ld %ld %ld", kLogin[i].name, r.left, r.top, r.right - 1, r.bottom - 1);
-        if (std::wcscmp(kLogin[i].className, L"STATIC") == 0) {
+        std::printf("%s %ld %ld %ld %ld", chosen->controls[i].name, r.left, r.top, r.right - 1,
+            r.bottom - 1);
+        if (std::wcscmp(chosen->controls[i].className, L"STATIC") == 0) {
             const RECT ink = inkOf(pixels, width, r);
             std::printf(" ink %ld %ld %ld %ld\n", ink.left, ink.top, ink.right, ink.bottom);
         } else {

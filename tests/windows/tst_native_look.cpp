@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -104,7 +106,8 @@ private slots:
     void messageBoxIsTheSystemsOwn();
     void accessKeysShowAsTheSystemSays();
     void pageSetupSaysWhyWithoutAPrinter();
-    void signInMatchesTheNativeForm();
+    void formsMatchTheNativeOnes_data();
+    void formsMatchTheNativeOnes();
 
 private:
     qreal ratio_ = 1;
@@ -352,14 +355,23 @@ void tst_NativeLook::pageSetupSaysWhyWithoutAPrinter()
 //   screen's scale, where Windows rounds each position and size from the twips (MulDiv), so
 //   where a twips value is no whole pixel at 96 DPI or the scale makes a half pixel (150 %),
 //   the two roundings can part;
-// - a label's text may start one device pixel right of the native label's (measured at 96 and
-//   144 DPI, not at 120): Qt's drawing of the raster strike, not yet mended. Its top is the
-//   native one exactly.
-void tst_NativeLook::signInMatchesTheNativeForm()
+// - at 120 and 144 DPI a wrapped label's lines may each lie a device pixel further apart than
+//   GDI's, and an access key's underline a device pixel lower and a pixel shorter or longer:
+//   Qt takes the line pitch and the underline's place from the strike's metrics at the scale.
+//   Not yet mended. Where the text starts, left and top, is the native place exactly.
+void tst_NativeLook::formsMatchTheNativeOnes_data()
 {
+    QTest::addColumn<QString>("form");
+    QTest::newRow("sign-in") << QStringLiteral("login");
+    QTest::newRow("About") << QStringLiteral("about");
+}
+
+void tst_NativeLook::formsMatchTheNativeOnes()
+{
+    QFETCH(QString, form);
     QProcess native;
-    native.start(QCoreApplication::applicationDirPath() + QStringLiteral("/native_forms.exe"),
-        {QStringLiteral("login")});
+    native.start(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/native_forms.exe"), {form});
     QVERIFY(native.waitForFinished(60000));
     QCOMPARE(native.exitCode(), 0);
     struct Shown
@@ -383,14 +395,19 @@ void tst_NativeLook::signInMatchesTheNativeForm()
     QCOMPARE(expected.size(), 6);
 
     testing_support::LoadedForms windows;
-    frmLogin* login = windows.login.get();
+    QWidget* login = form == QLatin1String("login") ? static_cast<QWidget*>(windows.login.get())
+                                                    : windows.about.get();
     QVERIFY(testing_support::showActive(login));
+    // The native labels show their access keys whatever the keyboard cues (Wine's STATIC draws
+    // the underline from the start); the program's show them once the keyboard is used.
+    QTest::keyClick(login, Qt::Key_Alt);
     QImage screen;
     QVERIFY(QTest::qWaitFor([&] {
+        login->repaint();
         screen = onScreen(login);
         return screen.size() == (login->size() * ratio_);
     }));
-    screen.save(artifactPath(QStringLiteral("login") + suffix_));
+    screen.save(artifactPath(form + suffix_));
     QStringList differences;
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         auto* control = login->findChild<QWidget*>(it.key());
@@ -417,14 +434,28 @@ void tst_NativeLook::signInMatchesTheNativeForm()
             continue;
         const QRect ink = testing_support::inkBounds(
             screen, rect, [](QRgb pixel) { return qGray(pixel) < 128; });
-        const int across = ink.left() - it->ink.left();
-        if (ink.top() != it->ink.top() || across < 0 || across > 1) {
-            differences << QStringLiteral("%1's text inked from %2,%3, native from %4,%5")
+        // A wrapped label's lines may each be a device pixel further apart on a scaled screen.
+        auto* label = qobject_cast<QLabel*>(control);
+        const int lineHeight
+            = int(std::lround(QFontMetrics(control->font()).lineSpacing() * ratio_));
+        const int lines = 1 + (it->ink.bottom() - it->ink.top()) / std::max(1, lineHeight);
+        const bool scaled = ratio_ > 1;
+        const int pitch = label && label->wordWrap() && scaled ? lines - 1 : 0;
+        const int underline = label && label->buddy() && scaled ? 1 : 0;
+        const int down = ink.bottom() - it->ink.bottom();
+        if (ink.topLeft() != it->ink.topLeft() || std::abs(ink.right() - it->ink.right()) > 1
+            || down < 0 || down > pitch + underline) {
+            differences << QStringLiteral(
+                "%1's text inked over %2,%3 to %4,%5, native %6,%7 to %8,%9")
                                .arg(it.key())
                                .arg(ink.left())
                                .arg(ink.top())
+                               .arg(ink.right())
+                               .arg(ink.bottom())
                                .arg(it->ink.left())
-                               .arg(it->ink.top());
+                               .arg(it->ink.top())
+                               .arg(it->ink.right())
+                               .arg(it->ink.bottom());
         }
     }
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QStringLiteral("; "))));
