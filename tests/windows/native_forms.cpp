@@ -1,9 +1,9 @@
-// The sign-in and About forms made as a plain Win32 program makes them, for the tests to hold
-// the program's own windows against: STATIC labels, EDIT boxes (the password one ES_PASSWORD)
+// The sign-in, About and order forms made as a plain Win32 program makes them, for the tests to
+// hold the program's own windows against: STATIC labels, EDIT boxes (the password one ES_PASSWORD)
 // and BUTTONs from CreateWindowEx, at the forms' twips converted at the screen's DPI, in MS Sans
 // Serif 8.25 pt. It carries the program's manifest, so the controls are Common Controls 6 in
 // the current visual style, as the program's system dialogs are.
-//   native_forms login|about
+//   native_forms login|about|main
 // shows the form, draws it, and prints one line per control, in device pixels of the client
 // area: "<name> <left> <top> <right> <bottom> ink <left> <top> <right> <bottom>" (the ink of
 // a label's text; "ink none" for other controls), then exits.
@@ -57,6 +57,38 @@ const Control kAbout[] = {
         345},
 };
 
+// The order window's own controls, at their places in the client area (a control inside a
+// frame at the frame's place plus its own). Its menu bar, toolbar and status bar are left out,
+// as are the two labels whose text the program changes (the count and the total).
+constexpr DWORD kOption = BS_AUTORADIOBUTTON | WS_TABSTOP;
+constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
+const Control kMain[] = {
+    {"isolabel", L"STATIC", L"Vilkotti automated sales manager", SS_CENTER, 0, 120, 480, 4815,
+        1215},
+    {"LabelMille1", L"STATIC", L"There are", SS_LEFT, 0, 5040, 1440, 735, 255},
+    {"LabelMilleEnd", L"STATIC", L"vilkottis left. This is who we are.", SS_LEFT, 0, 6240, 1440,
+        2535, 255},
+    {"ComboTyyppi", L"COMBOBOX", L"", CBS_DROPDOWN | WS_TABSTOP, 0, 480, 2400, 3015, 315},
+    {"OptionLisa1", L"BUTTON", L"Kaiverrettu", kOption, 0, 480, 3000, 1455, 195},
+    {"OptionLisa2", L"BUTTON", L"Koverrettu", kOption, 0, 480, 3360, 1455, 195},
+    {"CheckLisa1", L"BUTTON", L"Kanta", kCheck, 0, 2400, 2880, 1095, 375},
+    {"CheckLisa2", L"BUTTON", L"Vahattu", kCheck, 0, 2400, 3240, 1095, 375},
+    {"LabelMaara", L"STATIC", L"Kappalem\u00e4\u00e4r\u00e4:", SS_LEFT, 0, 600, 4460, 1095, 255},
+    {"TextMaara", L"EDIT", L"1", ES_RIGHT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, 1800,
+        4440, 1455, 285},
+    {"LabelYhtHinta", L"STATIC", L"Yhteishinta:", SS_LEFT, 0, 840, 5160, 855, 255},
+    {"TextTilaaja", L"EDIT", L"", ES_MULTILINE | WS_TABSTOP, WS_EX_CLIENTEDGE, 5280, 2400, 3015,
+        1335},
+    {"PictureEsi", L"STATIC", L"", SS_LEFT, WS_EX_CLIENTEDGE, 5280, 4320, 3015, 1335},
+    {"Label1", L"STATIC", L"Grown and sold with love.", SS_LEFT, 0, 6240, 5880, 2295, 255},
+    // The frames last, below the controls over them.
+    {"mainframe", L"BUTTON", L"Vilkotti", BS_GROUPBOX, 0, 120, 1800, 8535, 4455},
+    {"FrameTyyppi", L"BUTTON", L"Tyyppi", BS_GROUPBOX, 0, 360, 2160, 3255, 1695},
+    {"FrameMaara", L"BUTTON", L"M\u00e4\u00e4r\u00e4", BS_GROUPBOX, 0, 360, 4080, 3255, 1695},
+    {"FrameTilaaja", L"BUTTON", L"Tilaaja", BS_GROUPBOX, 0, 5160, 2160, 3255, 1695},
+    {"FrameKuva", L"BUTTON", L"Esikatselu", BS_GROUPBOX, 0, 5160, 4080, 3255, 1695},
+};
+
 struct Form
 {
     const char* name;
@@ -67,6 +99,7 @@ struct Form
 const Form kForms[] = {
     {"login", kLogin, sizeof(kLogin) / sizeof(kLogin[0]), 3750, 1590},
     {"about", kAbout, sizeof(kAbout) / sizeof(kAbout[0]), 5655, 3630},
+    {"main", kMain, sizeof(kMain) / sizeof(kMain[0]), 8730, 6585},
 };
 
 int toPixels(int twips, int dpi)
@@ -113,7 +146,7 @@ int main(int argc, char* argv[])
             chosen = &form;
     }
     if (!chosen) {
-        std::fprintf(stderr, "usage: native_forms login|about\n");
+        std::fprintf(stderr, "usage: native_forms login|about|main\n");
         return 2;
     }
     SetProcessDPIAware();
@@ -138,14 +171,20 @@ int main(int argc, char* argv[])
     HFONT font = CreateFontW(-MulDiv(825, dpi, 7200), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
         DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
+    // The order window's title: Arial 24 pt.
+    HFONT titleFont = CreateFontW(-MulDiv(24, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+        DEFAULT_PITCH | FF_DONTCARE, L"Arial");
     std::vector<HWND> controls;
     for (size_t i = 0; i < chosen->count; ++i) {
         const Control& control = chosen->controls[i];
         HWND created = CreateWindowExW(control.exStyle, control.className, control.text,
-            WS_CHILD | WS_VISIBLE | control.style, toPixels(control.left, dpi),
+            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | control.style, toPixels(control.left, dpi),
             toPixels(control.top, dpi), toPixels(control.width, dpi), toPixels(control.height, dpi),
             form, nullptr, windowClass.hInstance, nullptr);
-        SendMessageW(created, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        SendMessageW(created, WM_SETFONT,
+            reinterpret_cast<WPARAM>(std::strcmp(control.name, "isolabel") == 0 ? titleFont : font),
+            TRUE);
         controls.push_back(created);
     }
     ShowWindow(form, SW_SHOWNORMAL);
@@ -185,7 +224,8 @@ int main(int argc, char* argv[])
         MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
         std::printf("%s %ld %ld %ld %ld", chosen->controls[i].name, r.left, r.top, r.right - 1,
             r.bottom - 1);
-        if (std::wcscmp(chosen->controls[i].className, L"STATIC") == 0) {
+        if (std::wcscmp(chosen->controls[i].className, L"STATIC") == 0
+            && chosen->controls[i].text[0] != L'\0') {
             const RECT ink = inkOf(pixels, width, r);
             std::printf(" ink %ld %ld %ld %ld\n", ink.left, ink.top, ink.right, ink.bottom);
         } else {
@@ -199,5 +239,6 @@ int main(int argc, char* argv[])
     ReleaseDC(form, formDc);
     DestroyWindow(form);
     DeleteObject(font);
+    DeleteObject(titleFont);
     return 0;
 }
