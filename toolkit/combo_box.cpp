@@ -2,9 +2,36 @@
 #include "toolkit/combo_box.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 
 namespace toolkit {
+namespace {
+
+// Watches the box itself: it hands its focus events to its line edit directly, past any filter.
+class SelectOnFocus final : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusIn
+            || static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+            return false;
+        // After the box's own handling, which may place the cursor.
+        QPointer<QLineEdit> text = static_cast<QComboBox*>(watched)->lineEdit();
+        QTimer::singleShot(0, text, [text] {
+            if (text && text->hasFocus())
+                text->selectAll();
+        });
+        return false;
+    }
+};
+
+} // namespace
 
 void makeTextPartFree(QComboBox* box)
 {
@@ -19,6 +46,11 @@ void makeTextPartFree(QComboBox* box)
     // its line edit; the text and edit signals it forwards stay.
     QObject::disconnect(text, &QLineEdit::editingFinished, box, nullptr);
     QObject::disconnect(text, &QLineEdit::returnPressed, box, nullptr);
+}
+
+void selectTextWithTheFocus(QComboBox* box)
+{
+    box->installEventFilter(new SelectOnFocus(box));
 }
 
 } // namespace toolkit

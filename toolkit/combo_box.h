@@ -11,4 +11,9 @@ namespace toolkit {
 // Call after the box is editable; a new line edit would bring Qt's matching back.
 void makeTextPartFree(QComboBox* box);
 
+// Selects the whole text of the text part whenever the box gets the focus other than by a
+// click into it (the window opening with the focus there, the focus coming back), as a native
+// drop-down combo box does; Qt's selects it on Tab only.
+void selectTextWithTheFocus(QComboBox* box);
+
 } // namespace toolkit
