@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -102,6 +103,7 @@ class tst_NativeLook : public QObject
 private slots:
     void initTestCase();
     void framesAreClosedOnFourSides();
+    void menuBarIsTheSystemsSize();
     void tooltipTextIsTheSystemColour();
     void messageBoxIsTheSystemsOwn();
     void accessKeysShowAsTheSystemSays();
@@ -176,6 +178,28 @@ void tst_NativeLook::framesAreClosedOnFourSides()
     }
     QVERIFY2(open.isEmpty(),
         qPrintable(QStringLiteral("open frames: ") + open.join(QStringLiteral(", "))));
+}
+
+// The menu bar is as tall as the system's at the screen's resolution (SM_CYMENU), and its text
+// is the system's menu font at that resolution: at 125 % Tahoma of 14 device pixels, as the
+// system's menus draw it, not Qt's 96 DPI font scaled (13.75).
+void tst_NativeLook::menuBarIsTheSystemsSize()
+{
+    testing_support::LoadedForms windows;
+    QVERIFY(testing_support::showActive(windows.main.get()));
+    const auto dpi = UINT(std::lround(96 * ratio_));
+    QMenuBar* bar = windows.main->menuBar();
+    const int system = GetSystemMetricsForDpi(SM_CYMENU, dpi);
+    const int shown
+        = devicePixels(QRect(bar->mapTo(windows.main.get(), QPoint(0, 0)), bar->size()), ratio_)
+              .height();
+    QVERIFY2(std::abs(shown - system) <= 1,
+        qPrintable(QStringLiteral("%1 device pixels, the system's %2").arg(shown).arg(system)));
+    NONCLIENTMETRICSW metrics {};
+    metrics.cbSize = sizeof(metrics);
+    QVERIFY(SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, dpi));
+    const qreal pixels = bar->font().pointSizeF() * dpi / 72.0;
+    QCOMPARE(qRound(pixels * 100), -int(metrics.lfMenuFont.lfHeight) * 100);
 }
 
 // A tooltip's text is drawn in COLOR_INFOTEXT, as the system's own tooltips draw theirs, not
