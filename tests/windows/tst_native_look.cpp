@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -181,8 +182,8 @@ void tst_NativeLook::framesAreClosedOnFourSides()
 }
 
 // The menu bar is as tall as the system's at the screen's resolution (SM_CYMENU), and its text
-// is the system's menu font at that resolution: at 125 % Tahoma of 14 device pixels, as the
-// system's menus draw it, not Qt's 96 DPI font scaled (13.75).
+// and its menus' are the system's menu font at that resolution: at 125 % Tahoma of 14 device
+// pixels, as the system's menus draw it, not Qt's 96 DPI font scaled (13.75).
 void tst_NativeLook::menuBarIsTheSystemsSize()
 {
     testing_support::LoadedForms windows;
@@ -200,6 +201,10 @@ void tst_NativeLook::menuBarIsTheSystemsSize()
     QVERIFY(SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, dpi));
     const qreal pixels = bar->font().pointSizeF() * dpi / 72.0;
     QCOMPARE(qRound(pixels * 100), -int(metrics.lfMenuFont.lfHeight) * 100);
+    for (QMenu* menu : windows.main->findChildren<QMenu*>()) {
+        QCOMPARE(qRound(menu->font().pointSizeF() * dpi / 72.0 * 100),
+            -int(metrics.lfMenuFont.lfHeight) * 100);
+    }
 }
 
 // A tooltip's text is drawn in COLOR_INFOTEXT, as the system's own tooltips draw theirs, not
