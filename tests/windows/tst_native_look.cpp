@@ -1,6 +1,8 @@
 // The windows beside what Windows itself draws, on the real Windows platform, as the screen
 // shows them (grabbed from the window, not rendered again): every frame closed on its four
-// sides, tooltips in the system's tooltip text colour, and the message box the system's own.
+// sides, the menu bar the system's size, tooltips in the system's tooltip text colour, the
+// message box the system's own, access keys as the keyboard cues say, Page Setup without a
+// printer, and the forms beside the same forms made of native controls (native_forms.exe).
 // Run at 96, 120 and 144 DPI, with the visual style on (as Windows 10 and 11 have it) and off.
 #include "loaded_forms.h"
 #include "order/frmMain.h"
@@ -63,8 +65,8 @@ QRect devicePixels(const QRect& r, qreal ratio)
     return {QPoint(left, top), QPoint(right, bottom)};
 }
 
-// True when some line of pixels within `depth` of an edge of `area` differs from the
-// background along at least 90 % of the span it is checked over.
+// True when some row (`across`) or column of `span` differs from the background along at
+// least 90 % of its length: a frame's line lies there.
 bool hasLine(const QImage& image, QRect span, bool across, QRgb background)
 {
     const auto differs = [&](int x, int y) {
