@@ -26,9 +26,14 @@ set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/resources/vilkotti.ico")
 # blue, 164 x 314; resources/vilkotti-48.xpm on white, 150 x 57), and the program's name where
 # the installer system would put its own (set below, with the defines: CPack's own setting
 # adds /TRIMLEFT, which makensis on Linux refuses).
-set(CPACK_NSIS_MUI_WELCOMEFINISHPAGE_BITMAP "${PROJECT_SOURCE_DIR}/resources/installer-side.bmp")
-set(CPACK_NSIS_MUI_UNWELCOMEFINISHPAGE_BITMAP "${PROJECT_SOURCE_DIR}/resources/installer-side.bmp")
-set(CPACK_NSIS_MUI_HEADERIMAGE "${PROJECT_SOURCE_DIR}/resources/installer-header.bmp")
+# The installer keeps the pictures' file times, so it takes copies beside makensis's wrapper
+# (below), whose times the wrapper sets to the source's.
+foreach(picture IN ITEMS installer-side.bmp installer-header.bmp)
+    configure_file(${PROJECT_SOURCE_DIR}/resources/${picture} ${CMAKE_CURRENT_BINARY_DIR}/nsis/${picture} COPYONLY)
+endforeach()
+set(CPACK_NSIS_MUI_WELCOMEFINISHPAGE_BITMAP "${CMAKE_CURRENT_BINARY_DIR}/nsis/installer-side.bmp")
+set(CPACK_NSIS_MUI_UNWELCOMEFINISHPAGE_BITMAP "${CMAKE_CURRENT_BINARY_DIR}/nsis/installer-side.bmp")
+set(CPACK_NSIS_MUI_HEADERIMAGE "${CMAKE_CURRENT_BINARY_DIR}/nsis/installer-header.bmp")
 # A licence page only with the program's own licence: with none in the tree there is no page,
 # rather than CPack's placeholder text for the user to agree to.
 if(EXISTS "${PROJECT_SOURCE_DIR}/LICENSE")
@@ -64,11 +69,12 @@ if(VILKOTTI_MAKENSIS)
     set(nsis_conf_dir ${CMAKE_CURRENT_BINARY_DIR}/nsis)
     file(WRITE ${nsis_conf_dir}/nsisconf.nsh "Target amd64-unicode\n")
     # The installer keeps each file's time: before makensis, none of the files beside the
-    # script (the staged programs, the options page) is newer than the source.
+    # script (the staged programs, the options page) or beside this wrapper (the pictures) is
+    # newer than the source.
     file(WRITE ${nsis_conf_dir}/makensis-amd64 [=[#!/bin/sh
 for script; do :; done
 if [ -n "$SOURCE_DATE_EPOCH" ] && [ "${script%.nsi}" != "$script" ]; then
-  find "$(dirname "$script")" -newermt "@$SOURCE_DATE_EPOCH" \
+  find "$(dirname "$script")" "$(dirname "$0")" -newermt "@$SOURCE_DATE_EPOCH" \
     -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} + || exit 1
 fi
 ]=] "NSISCONFDIR='${nsis_conf_dir}' exec '${VILKOTTI_MAKENSIS}' \"$@\"\n")
