@@ -124,6 +124,7 @@ void frmMain::setUpControls()
     ui_->ComboTyyppi->setCurrentIndex(-1);
     toolkit::makeTextPartFree(ui_->ComboTyyppi); // typing in it is no choice of a size
     toolkit::selectTextWithTheFocus(ui_->ComboTyyppi);
+    toolkit::keepTheSystemHeight(ui_->ComboTyyppi);
     toolkit::makeSelectedOptionTheTabStop({ui_->OptionLisa1, ui_->OptionLisa2});
     // The size box's text part is what takes the focus, so a screen reader announces its name.
     ui_->ComboTyyppi->lineEdit()->setAccessibleName(ui_->ComboTyyppi->accessibleName());

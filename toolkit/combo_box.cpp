@@ -3,9 +3,12 @@
 
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+
+#include <cmath>
 
 namespace toolkit {
 namespace {
@@ -51,6 +54,17 @@ void makeTextPartFree(QComboBox* box)
 void selectTextWithTheFocus(QComboBox* box)
 {
     box->installEventFilter(new SelectOnFocus(box));
+}
+
+void keepTheSystemHeight(QComboBox* box)
+{
+#ifdef Q_OS_WIN
+    const qreal ratio = box->devicePixelRatioF();
+    const qreal cell = std::round(QFontMetricsF(box->font()).height() * ratio);
+    box->setFixedHeight(int(std::lround((cell + 8) / ratio)));
+#else
+    Q_UNUSED(box);
+#endif
 }
 
 } // namespace toolkit

@@ -394,17 +394,13 @@ void tst_NativeLook::pageSetupSaysWhyWithoutAPrinter()
 //   Not yet mended. At 96 DPI where the text starts, left and top, is the native place exactly;
 // - the order window's title (Arial 24 pt, centred, two lines; Liberation Sans under Wine):
 //   a pixel narrower or wider, and at 120 and 144 DPI its second line up to 4 device pixels
-//   lower: Qt's line spacing of the outline face at the scale. Not yet mended;
-// - at 120 and 144 DPI the size box keeps its height from the twips (26 and 32 device pixels)
-//   where a native drop-down combo box is as tall as its font makes it (24 and 28). Not yet
-//   mended.
+//   lower: Qt's line spacing of the outline face at the scale. Not yet mended.
 struct Allowance
 {
     int left = 0; // how far the text's left end may lie from the native one
     int right = 1; // and its right end (the last glyph's smoothing or underline)
     int up = 0; // how far its top may lie above or below
     int lower = 0; // how much further down its bottom may end
-    int taller = 0; // how much taller the control may be
 };
 
 Allowance allowanceFor(const QWidget* control, const QRect& nativeInk, qreal ratio)
@@ -422,8 +418,6 @@ Allowance allowanceFor(const QWidget* control, const QRect& nativeInk, qreal rat
         allowed.left = 1;
         allowed.lower = scaled ? 4 : 1;
     }
-    if (control->objectName() == QLatin1String("ComboTyyppi") && scaled)
-        allowed.taller = int(std::lround(3 * ratio));
     return allowed;
 }
 
@@ -492,12 +486,10 @@ void tst_NativeLook::formsMatchTheNativeOnes()
         const QRect rect
             = devicePixels(QRect(control->mapTo(origin, QPoint(0, 0)), control->size()), ratio_);
         const Allowance allowed = allowanceFor(control, it->ink, ratio_);
-        const int taller = rect.height() - it->rect.height();
         const bool edgesClose = std::abs(rect.left() - it->rect.left()) <= 1
             && std::abs(rect.top() - it->rect.top()) <= 1
             && std::abs(rect.right() - it->rect.right()) <= 1
-            && (std::abs(rect.bottom() - it->rect.bottom()) <= 1
-                || (taller > 0 && taller <= allowed.taller));
+            && std::abs(rect.bottom() - it->rect.bottom()) <= 1;
         if (!edgesClose) {
             differences << QStringLiteral("%1 at %2,%3 %4x%5, native %6,%7 %8x%9")
                                .arg(it.key())
