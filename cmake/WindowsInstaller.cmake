@@ -24,6 +24,19 @@ set(CPACK_NSIS_EXECUTABLES_DIRECTORY bin)
 set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\vilkotti.exe") # the Programs and Features icon
 set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/resources/vilkotti.ico")
 set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/resources/vilkotti.ico")
+# The program's own pictures beside the welcome and finish pages and in the header (made with
+# ImageMagick from the icon's pixel art: resources/vilkotti-64.xpm doubled on the icon's night
+# blue, 164 x 314; resources/vilkotti-48.xpm on white, 150 x 57), and the program's name where
+# the installer system would put its own (set below, with the defines: CPack's own setting
+# adds /TRIMLEFT, which makensis on Linux refuses).
+# The installer keeps the pictures' file times, so it takes copies beside makensis's wrapper
+# (below), whose times the wrapper sets to the source's.
+foreach(picture IN ITEMS installer-side.bmp installer-header.bmp)
+    configure_file(${PROJECT_SOURCE_DIR}/resources/${picture} ${CMAKE_CURRENT_BINARY_DIR}/nsis/${picture} COPYONLY)
+endforeach()
+set(CPACK_NSIS_MUI_WELCOMEFINISHPAGE_BITMAP "${CMAKE_CURRENT_BINARY_DIR}/nsis/installer-side.bmp")
+set(CPACK_NSIS_MUI_UNWELCOMEFINISHPAGE_BITMAP "${CMAKE_CURRENT_BINARY_DIR}/nsis/installer-side.bmp")
+set(CPACK_NSIS_MUI_HEADERIMAGE "${CMAKE_CURRENT_BINARY_DIR}/nsis/installer-header.bmp")
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 
@@ -33,7 +46,8 @@ set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 # for that file's reading.
 set(q "\\\"")
 set(key "${q}Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}${q}")
-set(CPACK_NSIS_DEFINES "!include ${q}FileFunc.nsh${q}")
+set(CPACK_NSIS_DEFINES "!include ${q}FileFunc.nsh${q}
+BrandingText ${q}${PROJECT_DESCRIPTION} ${PROJECT_VERSION}${q}")
 # An earlier install is removed first, by its own uninstaller, wherever it is. CPack's way
 # (CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL) runs it in place, where it cannot delete itself:
 # installed into another folder, the old folder's Uninstall.exe stayed, and later removed the
@@ -69,11 +83,12 @@ if(VILKOTTI_MAKENSIS)
     set(nsis_conf_dir ${CMAKE_CURRENT_BINARY_DIR}/nsis)
     file(WRITE ${nsis_conf_dir}/nsisconf.nsh "Target amd64-unicode\n")
     # The installer keeps each file's time: before makensis, none of the files beside the
-    # script (the staged programs, the options page) is newer than the source.
+    # script (the staged programs, the options page) or beside this wrapper (the pictures) is
+    # newer than the source.
     file(WRITE ${nsis_conf_dir}/makensis-amd64 [=[#!/bin/sh
 for script; do :; done
 if [ -n "$SOURCE_DATE_EPOCH" ] && [ "${script%.nsi}" != "$script" ]; then
-  find "$(dirname "$script")" -newermt "@$SOURCE_DATE_EPOCH" \
+  find "$(dirname "$script")" "$(dirname "$0")" -newermt "@$SOURCE_DATE_EPOCH" \
     -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} + || exit 1
 fi
 ]=] "NSISCONFDIR='${nsis_conf_dir}' exec '${VILKOTTI_MAKENSIS}' \"$@\"\n")

@@ -115,6 +115,8 @@ void frmMain::setUpControls()
         ui_->ComboTyyppi->setItemData(i, i);
     ui_->ComboTyyppi->setCurrentIndex(-1);
     toolkit::makeTextPartFree(ui_->ComboTyyppi); // typing in it is no choice of a size
+    toolkit::selectTextWithTheFocus(ui_->ComboTyyppi);
+    toolkit::keepTheSystemHeight(ui_->ComboTyyppi);
     toolkit::makeSelectedOptionTheTabStop({ui_->OptionLisa1, ui_->OptionLisa2});
     // The size box's text part is what takes the focus, so a screen reader announces its name.
     ui_->ComboTyyppi->lineEdit()->setAccessibleName(ui_->ComboTyyppi->accessibleName());
@@ -150,7 +152,6 @@ void frmMain::createToolBar()
     printButton->setToolTip(QStringLiteral("Print"));
     // A picture-only button: a screen reader needs the name it does not show.
     ui_->tbToolBar->widgetForAction(printButton)->setAccessibleName(QStringLiteral("Print"));
-    ui_->mnuFilePrint->setIcon(imlIcons.icon(kPrinterImage));
     ui_->mnuFile->insertSeparator(ui_->mnuFileExit)->setObjectName(QStringLiteral("mnuFileBar4"));
 }
 

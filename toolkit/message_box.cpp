@@ -1,38 +1,13 @@
-// The real message box, a QMessageBox with one OK button.
+// The message box in use: the system's own (message_box_win.cpp, message_box_posix.cpp), or
+// the one a test puts in its place.
 #include "toolkit/message_box.h"
 
 #include "toolkit/application.h"
-#include "toolkit/framed_centring.h"
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QPointer>
 
 namespace toolkit {
 namespace {
-
-class QtMessageBoxService final : public MessageBoxService
-{
-public:
-    void show(QWidget* parent, const QString& prompt, const QString& title) override
-    {
-        QWidget* owner = QApplication::activeModalWidget();
-        if (!owner)
-            owner = parent;
-        QMessageBox box(QMessageBox::NoIcon, title, prompt, QMessageBox::Ok, owner);
-        box.setObjectName(QStringLiteral("msgBox"));
-        box.setDefaultButton(QMessageBox::Ok);
-        box.setEscapeButton(QMessageBox::Ok);
-        centreWhenFramed(&box);
-        box.exec();
-    }
-};
-
-QtMessageBoxService& realService()
-{
-    static QtMessageBoxService service;
-    return service;
-}
 
 MessageBoxService* currentService = nullptr;
 
@@ -40,8 +15,14 @@ MessageBoxService* currentService = nullptr;
 
 void msgBox(QWidget* parent, const QString& prompt, const QString& title)
 {
-    MessageBoxService* service = currentService ? currentService : &realService();
+    MessageBoxService* service = currentService ? currentService : &systemMessageBox();
     service->show(parent, prompt, title.isEmpty() ? QString::fromLatin1(kApplicationTitle) : title);
+}
+
+QWidget* messageBoxOwner(QWidget* parent)
+{
+    QWidget* owner = QApplication::activeModalWidget();
+    return owner ? owner : parent;
 }
 
 void setMessageBoxService(MessageBoxService* service)

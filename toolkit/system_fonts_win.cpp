@@ -11,11 +11,15 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QString>
 #include <QWidget>
 
+#include <windows.h>
+
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -64,8 +68,31 @@ void keepSystemFontsSansSerif()
 
 void useSystemMenuFont(QWidget* window)
 {
-    for (QMenuBar* bar : window->findChildren<QMenuBar*>())
-        bar->setFont(QApplication::font(bar));
+    // Qt takes the menu font and the bar's height from the system's 96 DPI metrics and scales
+    // them (for the bar and for its menus), which on a scaled screen gives a smaller face between
+    // fractional pixels (Tahoma 13.75 px at 125 %, where the system's menus draw 14) and a bar
+    // shorter than the system's (17 device-independent pixels at 125 and 150 %, where Windows' is
+    // 24 and 28 device pixels). So both come from the system's metrics at the screen's resolution.
+    const qreal ratio = window->devicePixelRatioF();
+    const UINT dpi = UINT(std::lround(96 * ratio));
+    NONCLIENTMETRICSW metrics {};
+    metrics.cbSize = sizeof(metrics);
+    const bool known
+        = SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, dpi);
+    const int barHeight = GetSystemMetricsForDpi(SM_CYMENU, dpi);
+    const auto atScreenResolution = [&](QFont font) {
+        if (known && metrics.lfMenuFont.lfHeight < 0)
+            font.setPointSizeF(-metrics.lfMenuFont.lfHeight * 72.0 / dpi);
+        return font;
+    };
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>()) {
+        bar->setFont(atScreenResolution(QApplication::font(bar)));
+        if (barHeight > 0)
+            bar->setFixedHeight(int(std::lround(barHeight / ratio)));
+    }
+    // The menus the bar opens, windows of their own, likewise.
+    for (QMenu* menu : window->findChildren<QMenu*>())
+        menu->setFont(atScreenResolution(QApplication::font(menu)));
 }
 
 void keepLeftInkInWrappedLabels(QWidget* window)

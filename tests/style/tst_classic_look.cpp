@@ -216,7 +216,8 @@ void tst_ClassicLook::ownWindowsInTheFormsFont()
     }
 
     bool boxChecked = false;
-    testing_support::MessageBoxAnswerer answerer([&](QMessageBox* box) {
+    testing_support::MessageBoxAnswerer answerer([&](const testing_support::ShownBox& shown) {
+        QMessageBox* box = shown.box;
         box->grab().save(artifactPath(QStringLiteral("msgBox")));
         boxChecked = sameFont(box, QStringLiteral("message box"));
         for (QAbstractButton* button : box->buttons())
@@ -268,8 +269,8 @@ void tst_ClassicLook::dialogButtonsWithoutIcons()
     };
 
     QString boxButtons = QStringLiteral("(no box)");
-    testing_support::MessageBoxAnswerer answerer([&](QMessageBox* box) {
-        boxButtons = withIcon(box);
+    testing_support::MessageBoxAnswerer answerer([&](const testing_support::ShownBox& shown) {
+        boxButtons = withIcon(shown.box);
         return true;
     });
     toolkit::msgBox(main_.get(), QStringLiteral("System Information Is Unavailable At This Time"));

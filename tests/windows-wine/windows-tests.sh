@@ -32,12 +32,14 @@ export VILKOTTI_WINE_DISPLAY=$xvfb_display
 openbox_config='' DISPLAY=$VILKOTTI_WINE_DISPLAY start_window_manager
 
 # Fresh prefixes every run, so that nothing an earlier run left in a registry counts. The one
-# for the tests is Windows-like: Windows' fonts and ClearType, and a default printer, as a
-# Windows machine has. A copy for the tests that write the system settings (HKEY_LOCAL_MACHINE),
-# so they cannot change what the others read; copies at 120 and 144 DPI; and, for the tests
-# that must hold without Windows' fonts, prefixes as wineboot leaves them (Linux fonts, and
-# under Wine 10 Wine's own; grayscale smoothing) at 96, 120 and 144 DPI. And one with Windows' fonts at 144 DPI but
-# ClearType off, where the classic raster face is drawn with grayscale smoothing.
+# for the tests is Windows-like: Windows' fonts and ClearType, Windows 10's keyboard cues, and
+# a default printer, as a Windows machine has. A copy for the tests that write the system
+# settings (HKEY_LOCAL_MACHINE), so they cannot change what the others read; copies at 120 and
+# 144 DPI, and at 96, 120 and 144 DPI with the visual style off; one with Windows' fonts at 144
+# DPI but ClearType off, where the classic raster face is drawn with grayscale smoothing; and,
+# for the tests that must hold without Windows' fonts, prefixes as wineboot leaves them (Linux
+# fonts, and under Wine 10 Wine's own; grayscale smoothing; Wine's keyboard cues) at 96, 120
+# and 144 DPI.
 TIMEFORMAT='fresh Wine prefixes: %Rs'
 make_prefixes() {
   new_wine_prefix "$build/wineprefix-bare" || return 1
@@ -46,7 +48,7 @@ make_prefixes() {
     copy_prefix "$build/wineprefix-bare" "$build/wineprefix-bare-${dpi}dpi" && set_wine_dpi "$dpi" || return 1
   done
   copy_prefix "$build/wineprefix-bare" "$build/wineprefix" || return 1
-  windows_like_fonts || return 1
+  windows_like_fonts && windows_keyboard_cues || return 1
   (unset DISPLAY; wine "$build/tests/windows-wine/add_test_printer.exe") \
     || { echo "cannot add the test printer" >&2; return 1; }
   wineserver -w
@@ -56,6 +58,11 @@ make_prefixes() {
   done
   copy_prefix "$build/wineprefix-144dpi" "$build/wineprefix-grayscale-144dpi" && grayscale_smoothing \
     || return 1
+  copy_prefix "$build/wineprefix" "$build/wineprefix-unthemed" && set_wine_theme_off || return 1
+  for dpi in 120 144; do
+    copy_prefix "$build/wineprefix-unthemed" "$build/wineprefix-unthemed-${dpi}dpi" \
+      && set_wine_dpi "$dpi" || return 1
+  done
 }
 # A copy of a prefix whose server has ended; the copy is the current prefix.
 copy_prefix() {

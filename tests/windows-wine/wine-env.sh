@@ -73,6 +73,25 @@ set_wine_dpi() {
       && wineserver -w) || { echo "cannot set $1 DPI in $WINEPREFIX" >&2; return 1; }
 }
 
+# Gives the prefix Windows 10's keyboard cues: access keys and focus rectangles hidden until
+# the keyboard is used (bit 0x20 of UserPreferencesMask clear; Wine's own default shows them
+# always). The rest of Wine's mask stays, so that no animation is switched on.
+windows_keyboard_cues() {
+  (unset DISPLAY WAYLAND_DISPLAY
+    wine reg add 'HKCU\Control Panel\Desktop' /v UserPreferencesMask /t REG_BINARY \
+      /d 1000028012000000 /f >/dev/null && wineserver -w) \
+    || { echo "cannot set the keyboard cues in $WINEPREFIX" >&2; return 1; }
+}
+
+# Turns the prefix's visual style off (Windows' classic look), as the theme settings do; a new
+# prefix has Wine's light style on, as every Windows 10 and 11 has a style.
+set_wine_theme_off() {
+  (unset DISPLAY WAYLAND_DISPLAY
+    wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager' /v ThemeActive \
+      /t REG_SZ /d 0 /f >/dev/null && wineserver -w) \
+    || { echo "cannot turn the visual style off in $WINEPREFIX" >&2; return 1; }
+}
+
 # Ends the prefix's Wine server, which otherwise lingers after its last program.
 stop_wine() {
   [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null || true

@@ -108,7 +108,8 @@ sign_in() {
 }
 
 # --- Sign-in: centred, not on the taskbar, no caption buttons but close; wrong, then right --
-# Wine logs every DLL the program loads, to check that no window starts Direct3D (d3d9.dll).
+# Wine logs every DLL the program loads, to check that no window starts Direct3D (d3d9.dll,
+# d3d11.dll, dxgi.dll).
 WINEDEBUG=+loaddll wine "$program" 2>"$scratch/loaddll.log" & app_pid=$!
 login=$(wait_window "Login to Vilkotti sales manager")
 style=$(probe "Login to Vilkotti sales manager")
@@ -171,10 +172,14 @@ case "$style" in *owner=1*minimizebox=0*maximizebox=0*) ;; *) fail "About styles
 # Start-up, sign-in, the order window and About draw without Direct3D, which Qt would start to
 # ask which screen suits the GPU (wined3d on llvmpipe under Wine: 130-145 ms).
 grep -q 'Loaded .*user32\.dll' "$scratch/loaddll.log" || fail "no DLL loads were logged (+loaddll)"
-if grep -i 'd3d9\.dll' "$scratch/loaddll.log"; then
-  fail "d3d9.dll was loaded between start-up and the About box"
+if grep -Ei '(d3d9|d3d11|dxgi)\.dll' "$scratch/loaddll.log"; then
+  fail "Direct3D (d3d9, d3d11 or dxgi) was loaded between start-up and the About box"
 fi
-echo "ok - no d3d9.dll from start-up through sign-in, the order window and About"
+echo "ok - no d3d9.dll, d3d11.dll or dxgi.dll from start-up through sign-in, the order window and About"
+# The manifest asks for Common Controls 6: the message boxes' buttons come from its comctl32.
+grep -Eqi 'Loaded .*winsxs.*common-controls.*comctl32\.dll' "$scratch/loaddll.log" \
+  || fail "the program runs without Common Controls 6 (its manifest)"
+echo "ok - the system's controls are Common Controls 6, as the manifest asks"
 
 xdotool key alt+s # neither registry place is set in a fresh prefix
 dismiss_box "Vilkotti Automation" wine-sysinfo-unavailable

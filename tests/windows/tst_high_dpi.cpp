@@ -251,6 +251,7 @@ private slots:
     void pixelArtIsSharp();
     void toolbarPicturesSharpAtEveryScale();
     void centredLabelsKeepTheirTextAtTheTop();
+    void everyLabelKeepsItsTextAtTheTop();
     void stockSentenceSharesOneBaseline();
     void coloursStayReadable_data();
     void coloursStayReadable();
@@ -376,6 +377,36 @@ void tst_HighDpi::centredLabelsKeepTheirTextAtTheTop()
                              .arg(QLatin1String(name), rectText(shown), rectText(atTop));
         }
     }
+    QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced.join(QStringLiteral("; "))));
+}
+
+// Every label of every window draws its text from the top of its box, as a native label does
+// (Qt's own default centres it up and down).
+void tst_HighDpi::everyLabelKeepsItsTextAtTheTop()
+{
+    const Windows windows;
+    QVERIFY(showAll(windows));
+    const qreal devicePixel = 1 / ratio_;
+    int checked = 0;
+    QStringList misplaced;
+    for (QWidget* window : windows.all()) {
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            TextBox shown = textBox(label);
+            if (shown.box.isEmpty() || !label->isVisibleTo(window) || label->frameWidth() > 0)
+                continue;
+            const QRectF drawn = inkOfGrab(label);
+            shown.flags = (shown.flags & ~int(Qt::AlignVertical_Mask)) | Qt::AlignTop;
+            const QRectF atTop = inkOf(label->font(), shown, ratio_);
+            if (drawn.isNull() || std::abs(drawn.top() - atTop.top()) >= devicePixel + 1e-9) {
+                misplaced << QStringLiteral("%1 inks from %2, top-aligned text from %3")
+                                 .arg(label->objectName())
+                                 .arg(drawn.top())
+                                 .arg(atTop.top());
+            }
+            ++checked;
+        }
+    }
+    QVERIFY(checked >= 10);
     QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced.join(QStringLiteral("; "))));
 }
 

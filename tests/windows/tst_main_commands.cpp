@@ -2,6 +2,7 @@
 #include "order/frmMain.h"
 #include "order/status_panels.h"
 #include "printer_dialog.h"
+#include "system_message_boxes.h"
 #include "toolkit/loaded_windows.h"
 #include "toolkit/twips.h"
 #include "window_test_support.h"
@@ -24,6 +25,7 @@
 
 using testing_support::MessageBoxAnswerer;
 using testing_support::RecordingMessages;
+using testing_support::ShownBox;
 
 namespace {
 const QString kOutOfStock = QStringLiteral("You are out of vilkottis. Time to grow some more.");
@@ -125,6 +127,8 @@ void tst_MainCommands::menuBar()
         QCOMPARE(actions[i]->objectName(), QString::fromLatin1(file[i].name));
         QCOMPARE(actions[i]->text(), QString::fromLatin1(file[i].text));
         QCOMPARE(actions[i]->shortcut(), QKeySequence(QString::fromLatin1(file[i].shortcut)));
+        // The menu has no pictures, so no column for them before the texts.
+        QVERIFY2(actions[i]->icon().isNull(), file[i].name);
     }
     QVERIFY(actions[2]->isSeparator());
     QCOMPARE(mnuHelp->actions().size(), 1);
@@ -362,7 +366,7 @@ void tst_MainCommands::stockRunsOutAfter797Ticks()
 void tst_MainCommands::realTimerStopsAtZero()
 {
     bool waited = false;
-    MessageBoxAnswerer answerer([&](QMessageBox*) {
+    MessageBoxAnswerer answerer([&](const ShownBox&) {
         // Ticks would pile up here if the timer still ran: a timer of the same interval
         // ticks 20 times meanwhile.
         int sameIntervalTicks = 0;
@@ -386,7 +390,7 @@ void tst_MainCommands::ticksKeepComingDuringAModalBox()
 {
     int before = 0;
     int during = 0;
-    MessageBoxAnswerer answerer([&](QMessageBox*) {
+    MessageBoxAnswerer answerer([&](const ShownBox&) {
         before = counter()->text().toInt();
         (void)QTest::qWaitFor([&] { return counter()->text().toInt() < before; });
         during = counter()->text().toInt();
@@ -403,9 +407,9 @@ void tst_MainCommands::ticksKeepComingDuringAModalBox()
 void tst_MainCommands::zeroWhileTheQuantityMessageIsUp()
 {
     QPointer<QMessageBox> quantityBox;
-    MessageBoxAnswerer answerer([&](QMessageBox* box) {
-        if (box->text() != kOutOfStock) {
-            quantityBox = box;
+    MessageBoxAnswerer answerer([&](const ShownBox& shown) {
+        if (shown.message.text != kOutOfStock) {
+            quantityBox = shown.box;
             setStockTo(1);
             timer()->setInterval(1);
             return false; // the user has not answered it
@@ -420,6 +424,7 @@ void tst_MainCommands::zeroWhileTheQuantityMessageIsUp()
     QVERIFY(unloaded());
     QVERIFY(window_->isHidden());
     QVERIFY(!quantityBox || !quantityBox->isVisible());
+    QVERIFY(testing_support::visibleSystemMessageBoxes().isEmpty());
 }
 
 void tst_MainCommands::zeroWhileThePrinterDialogIsOpen()

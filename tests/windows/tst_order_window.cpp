@@ -17,6 +17,7 @@
 
 using testing_support::MessageBoxAnswerer;
 using testing_support::RecordingMessages;
+using testing_support::ShownBox;
 
 class tst_OrderWindow : public QObject
 {
@@ -44,6 +45,7 @@ private slots:
     void freeTextInTheSizeBoxIsNoChoice_data();
     void freeTextInTheSizeBoxIsNoChoice();
     void choosingFromTheSizeListPrices();
+    void theSizeBoxSelectsItsTextWithTheFocus();
     void optionPairStopIsTheSelectedButton_data();
     void optionPairStopIsTheSelectedButton();
     void optionPressedButNotSelectedIsNoStop();
@@ -186,7 +188,7 @@ void tst_OrderWindow::emptyThenLetterResetsToOne()
 void tst_OrderWindow::rejectedQuantityShowsARealMessageBox()
 {
     QString textWhileShown;
-    MessageBoxAnswerer answerer([&](QMessageBox*) {
+    MessageBoxAnswerer answerer([&](const ShownBox&) {
         textWhileShown = quantity()->text();
         return true;
     });
@@ -404,6 +406,29 @@ void tst_OrderWindow::choosingFromTheSizeListPrices()
     QCOMPARE(total(), QStringLiteral("300"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     QCOMPARE(total(), QStringLiteral("200"));
+}
+
+// As a native drop-down combo box: the whole text selected when the window opens with the
+// focus there and when the focus comes back from elsewhere; a click into the text places the
+// cursor instead.
+void tst_OrderWindow::theSizeBoxSelectsItsTextWithTheFocus()
+{
+    auto* combo = control<QComboBox>("ComboTyyppi");
+    QLineEdit* text = combo->lineEdit();
+    const auto allSelected
+        = [text] { return text->hasFocus() && text->selectedText() == text->text(); };
+    QTRY_VERIFY(allSelected());
+
+    quantity()->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(!combo->hasFocus());
+    combo->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(allSelected());
+
+    quantity()->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(!combo->hasFocus());
+    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(4, text->height() / 2));
+    QTRY_VERIFY(text->hasFocus());
+    QVERIFY(!text->hasSelectedText());
 }
 
 void tst_OrderWindow::optionPairStopIsTheSelectedButton_data()

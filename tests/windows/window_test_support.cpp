@@ -1,6 +1,8 @@
 // Helpers shared by the window tests.
 #include "window_test_support.h"
 
+#include "system_message_boxes.h"
+
 #include "startup/password_setting.h"
 #include "toolkit/application.h"
 
@@ -30,14 +32,31 @@ MessageBoxAnswerer::MessageBoxAnswerer(Inspect inspect)
 
 void MessageBoxAnswerer::poll()
 {
+    // Each box is seen once: answered already, or left up on purpose for its owner to close.
+    // A closed box is forgotten, as the system may give its handle to a later window.
+    const QList<SystemMessageBox> systemBoxes = visibleSystemMessageBoxes();
+    knownSystemBoxes_.removeIf([&](quintptr window) {
+        return std::none_of(systemBoxes.cbegin(), systemBoxes.cend(),
+            [window](const SystemMessageBox& shown) { return shown.window == window; });
+    });
+    for (const SystemMessageBox& system : systemBoxes) {
+        if (knownSystemBoxes_.contains(system.window))
+            continue;
+        knownSystemBoxes_.append(system.window);
+        seen.append(system.message);
+        if (!inspect_ || inspect_({system.message, nullptr}))
+            pressEnter(system.window);
+        return;
+    }
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible())
         return;
     if (known_.contains(box))
-        return; // answered already, or left up on purpose for its owner to close
+        return;
     known_.append(box);
-    seen.append({box->windowTitle(), box->text(), int(box->buttons().size())});
-    if (inspect_ && !inspect_(box))
+    const SeenMessage message {box->windowTitle(), box->text(), int(box->buttons().size())};
+    seen.append(message);
+    if (inspect_ && !inspect_({message, box}))
         return;
     QTest::keyClick(box, Qt::Key_Return);
 }

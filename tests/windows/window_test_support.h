@@ -33,6 +33,14 @@ struct SeenMessage
     int buttonCount = 0;
 };
 
+// A real message box on the screen: the system's own on Windows (`box` null), the toolkit's
+// QMessageBox elsewhere.
+struct ShownBox
+{
+    SeenMessage message;
+    QMessageBox* box = nullptr;
+};
+
 // Watches for real message boxes from a timer (they run their own event loop) and
 // dismisses each with Enter, as a user would, after an optional look at it.
 class MessageBoxAnswerer final : public QObject
@@ -41,7 +49,7 @@ class MessageBoxAnswerer final : public QObject
 
 public:
     // Sees each new box once; returning false leaves it up for now.
-    using Inspect = std::function<bool(QMessageBox*)>;
+    using Inspect = std::function<bool(const ShownBox&)>;
     explicit MessageBoxAnswerer(Inspect inspect = {});
 
     QList<SeenMessage> seen;
@@ -51,6 +59,7 @@ private:
     QTimer timer_;
     Inspect inspect_;
     QList<QPointer<QMessageBox>> known_;
+    QList<quintptr> knownSystemBoxes_;
 };
 
 // Records messages instead of showing them; installed for its lifetime.
