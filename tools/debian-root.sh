@@ -144,15 +144,12 @@ cmd_enter() {
     mount --bind "${binds[i]}" "$folder/${binds[i + 1]}"
   done
   cp /etc/resolv.conf "$folder/etc/resolv.conf" 2>/dev/null || true
-  # The root becomes the namespace's / (pivot_root, not chroot): the kernel refuses a user
-  # namespace to a chrooted process, and the tests make some.
-  mkdir -p "$folder/.host"
+  # The root becomes the namespace's / (moved there, as switch_root does, before the chroot):
+  # the kernel refuses a user namespace to a process whose root is not its namespace's, and the
+  # tests make some.
   cd "$folder"
-  pivot_root . .host
-  cd /
-  /usr/bin/umount -l /.host
-  rmdir /.host
-  exec /usr/bin/env -i HOME=/root USER=root LOGNAME=root LANG=C.UTF-8 \
+  mount --move . /
+  exec chroot . /usr/bin/env -i HOME=/root USER=root LOGNAME=root LANG=C.UTF-8 \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin ${CI:+CI=$CI} "$@"
 }
 
