@@ -326,9 +326,9 @@ void tst_HighDpi::pixelArtIsSharp()
     QVERIFY2(printerSharp, "the toolbar's printer");
 }
 
-// The toolbar's and the menu's printer is the 16 px picture enlarged by a whole factor, never
-// smoothed, also at 125 % and 150 %, where that factor is 1 (and the button's 20 or 24 screen
-// pixels leave a margin round it).
+// The toolbar's printer is the 16 px picture enlarged by a whole factor, never smoothed, also
+// at 125 % and 150 %, where that factor is 1 (and the button's 20 or 24 screen pixels leave a
+// margin round it).
 void tst_HighDpi::toolbarPicturesSharpAtEveryScale()
 {
     const Windows windows;
@@ -345,12 +345,10 @@ void tst_HighDpi::toolbarPicturesSharpAtEveryScale()
     QVERIFY(onToolbar.save(artifactPath(QStringLiteral("tbToolBar_Print") + suffix_)));
     QVERIFY2(showsPictureSharp(onToolbar, printer, whole, onToolbar.rect()), "on the toolbar");
 
-    // The menu's icon, as the menu asks for it: its icon size at the screen's scale.
+    // The File menu shows no pictures, as the menus of the forms have none.
     auto* print = windows.main->findChild<QAction*>(QStringLiteral("mnuFilePrint"));
     QVERIFY(print);
-    const int side = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
-    const QImage inMenu = print->icon().pixmap(QSize(side, side), ratio_).toImage();
-    QVERIFY2(showsPictureSharp(inMenu, printer, whole, inMenu.rect()), "in the menu");
+    QVERIFY(print->icon().isNull());
 }
 
 // The centred labels centre across only: drawn, their ink lies where the text lands when it
