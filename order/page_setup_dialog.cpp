@@ -1,9 +1,7 @@
 // The printer dialog of File > Page Setup, with Qt's printing library.
 #include "order/page_setup.h"
 
-#ifdef Q_OS_WIN
-#include "toolkit/message_box.h"
-#endif
+#include "toolkit/message_box.h" // on Windows, with no printer
 
 #include <QPrintDialog>
 #include <QPrinter>

@@ -30,18 +30,19 @@ reg_value() { wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^
 
 echo "installer: $(du -h "$installer" | cut -f1), $(file -b "$installer" | cut -d, -f1)"
 
-# The pages as CPack wrote them: no licence page (the program ships no licence text, and CPack's
-# placeholder is nothing to agree to), the program's pictures and name, not the installer
-# system's.
+# The pages as CPack wrote them: the licence page shows the program's own licence (LICENSE),
+# not CPack's placeholder; the program's pictures and name, not the installer system's.
 script=$(dirname "$installer")/_CPack_Packages/win64/NSIS/project.nsi
 [ -f "$script" ] || fail "no installer script at $script"
-! grep -q 'MUI_PAGE_LICENSE' "$script" || fail "the installer has a licence page"
+licence_page=$(sed -n 's/^ *!insertmacro MUI_PAGE_LICENSE "\(.*\)"$/\1/p' "$script")
+[ -n "$licence_page" ] || fail "the installer has no licence page"
+[ "$(basename "$licence_page")" = LICENSE ] || fail "the licence page shows $licence_page, not LICENSE"
 grep -qx 'BrandingText "Vilkotti sales manager [0-9.]*"' "$script" || fail "the installer's branding line"
 for picture in 'MUI_HEADERIMAGE_BITMAP .*installer-header\.bmp' \
   'MUI_WELCOMEFINISHPAGE_BITMAP .*installer-side\.bmp' 'MUI_UNWELCOMEFINISHPAGE_BITMAP .*installer-side\.bmp'; do
   grep -Eq "^!define $picture\"$" "$script" || fail "the installer's pictures: no $picture"
 done
-echo "ok - no licence page; the program's name and pictures on the installer's pages"
+echo "ok - the program's licence, name and pictures on the installer's pages"
 file -b "$installer" | grep -q 'PE32+' || fail "the installer is not a 64-bit program"
 wine "$installer" /S || fail "the silent install failed"
 wineserver -w
