@@ -75,9 +75,9 @@ fi
 command -v hardening-check >/dev/null || fail "hardening-check (Debian package devscripts) is missing"
 # Branch protection (BTI, PAC) is AArch64's; Debian 13's hardening-check asks for it everywhere.
 not_asked=(--nocfprotection)
-# (grep reads the whole help: stopping early, it would end hardening-check on SIGPIPE, which
-# pipefail counts as the option missing.)
-if hardening-check --help 2>&1 | grep -- --nobranchprotection >/dev/null; then
+# (hardening-check --help exits 1, so its help is read apart from its status.)
+help=$(hardening-check --help 2>&1 || true)
+if [[ $help == *--nobranchprotection* ]]; then
   not_asked+=(--nobranchprotection)
 fi
 report=$(hardening-check "${not_asked[@]}" "$out/root/usr/bin/vilkotti" "$out/root/usr/sbin/vilkotti-passwd" 2>&1) \
