@@ -259,12 +259,15 @@ void tst_Repaint::whatIsOnScreenAfterTheChangesIsAWholeRepaint()
         QVERIFY(
             QTest::qWaitFor([&] { return paints.allPainted({QStringLiteral("LabelMilleSec")}); }));
     }
+    // The reference is a whole repaint drawn to the screen too: under Wine 10 a themed frame
+    // drawn into an off-screen picture (grab) differs from the same frame on the screen.
     QScreen* screen = window_->screen();
-    const QImage onScreen
-        = screen->grabWindow(window_->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage whole = window_->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (onScreen.size() != whole.size() && onScreen.size() == window_->size())
-        QSKIP("this platform grabs the screen in device-independent pixels");
+    const auto grabScreen = [&] {
+        return screen->grabWindow(window_->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage onScreen = grabScreen();
+    window_->repaint();
+    const QImage whole = grabScreen();
     QCOMPARE(onScreen.size(), whole.size());
     // The form's client, where the changes are (under Wine the menu bar's last row is drawn
     // apart from the rest of the window on the screen).
