@@ -8,6 +8,8 @@
 #   tools/debian-root.sh run <folder> [--bind <folder outside> <folder in the root>]...
 #                       <command...>             runs the command as root inside it
 #   tools/debian-root.sh remove <folder>             removes a root made by make
+#   tools/debian-root.sh sources <release> <deb|deb-src> <file>
+#                       the machine's Debian entries renamed to <release>, as a deb822 file
 #
 # Needs root (through sudo for another user). A root is the / of a private mount namespace; it
 # sees the host's /dev, /sys and network, and gets its own /proc, /tmp and /run, and the cache's
@@ -31,16 +33,18 @@ as_root() {
 
 host_release() { (. /etc/os-release && echo "${VERSION_CODENAME:-}"); }
 
-# The machine's entries for its own release, renamed to <release>, as one deb822 file: the
-# suites keep their -updates and -security tails.
+# The machine's entries for its own release, renamed to <release>, as one deb822 file of
+# entries of <type> (deb, or deb-src for the Windows toolchain's sources): the suites keep their
+# -updates and -security tails. Only the machine's Debian entries are taken, so that a
+# third-party repository (with no such release) does not stop apt.
 write_sources() {
-  local release=$1 out=$2 host file
+  local release=$1 out=$2 type=${3:-deb} host file
   host=$(host_release)
   [ -n "$host" ] || fail "cannot tell the machine's Debian release from /etc/os-release"
   : >"$out"
   for file in /etc/apt/sources.list.d/*.sources; do
     [ -f "$file" ] || continue
-    awk -v host="$host" -v release="$release" '
+    awk -v host="$host" -v release="$release" -v type="$type" '
       BEGIN { RS = ""; FS = "\n" }
       {
         deb = 0; ours = 0
@@ -51,7 +55,7 @@ write_sources() {
         if (!deb || !ours) next
         for (i = 1; i <= NF; i++) {
           if ($i ~ /^#/) continue
-          if ($i ~ /^Types:/) print "Types: deb"
+          if ($i ~ /^Types:/) print "Types: " type
           else if ($i ~ /^Suites:/) { line = $i; gsub("[ \t]" host, " " release, line); print line }
           else print $i
         }
@@ -63,7 +67,7 @@ write_sources() {
     while read -r line; do
       uri=$(awk '{ print $2 }' <<<"$line")
       suites=$(awk '{ print $3 }' <<<"$line" | sed -E "s/^$host/$release/")
-      printf 'Types: deb\nURIs: %s\nSuites: %s\nComponents: main\n\n' "$uri" "$suites" >>"$out"
+      printf 'Types: %s\nURIs: %s\nSuites: %s\nComponents: main\n\n' "$type" "$uri" "$suites" >>"$out"
     done < <(grep -E "^deb[[:space:]]+[^[]+[[:space:]]$host([[:space:]-]|$)" /etc/apt/sources.list || true)
   fi
   grep -q '^URIs:' "$out" || fail "no Debian $host entry in /etc/apt/sources.list or /etc/apt/sources.list.d/*.sources"
@@ -163,6 +167,7 @@ cmd_remove() {
 
 case "${1:-}" in
   make) shift; cmd_make "$@" ;;
+  sources) shift; write_sources "${1:?release}" "${3:?file}" "${2:?type}" ;;
   run) shift; cmd_run "$@" ;;
   enter) shift; cmd_enter "$@" ;;
   remove) shift; cmd_remove "$@" ;;

@@ -84,48 +84,9 @@ source_suite=bookworm
 qt_version=6.4.2+dfsg-10
 sodium_version=1.0.18-1+deb12u1
 
-# The machine's own Debian entries, as deb-src for the pinned release: only the entries for the
-# machine's release are taken (so a third-party repository without sources does not stop the
-# update), with that release's suites (bookworm, -updates, -security) renamed to the pinned one.
-codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-[ -n "$codename" ] || fail "cannot tell the Debian release from /etc/os-release"
-write_source_list() {
-  local out=$apt_dir/sources.list.d/debian-src.sources
-  : >"$out"
-  local file
-  for file in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$file" ] || continue
-    # deb822: stanzas separated by blank lines; keep those of type deb for this release.
-    awk -v codename="$codename" -v suite="$source_suite" '
-      BEGIN { RS = ""; FS = "\n" }
-      {
-        deb = 0; release = 0
-        for (i = 1; i <= NF; i++) {
-          if ($i ~ /^Types:/ && $i ~ /[ \t]deb([ \t]|$)/) deb = 1
-          if ($i ~ /^Suites:/ && $i ~ ("[ \t]" codename "([ \t-]|$)")) release = 1
-        }
-        if (!deb || !release) next
-        for (i = 1; i <= NF; i++) {
-          if ($i ~ /^#/) continue
-          if ($i ~ /^Types:/) print "Types: deb-src"
-          else if ($i ~ /^Suites:/) {
-            line = $i
-            gsub("[ \t]" codename, " " suite, line)
-            print line
-          } else print $i
-        }
-        print ""
-      }' "$file" >>"$out"
-  done
-  if [ -f /etc/apt/sources.list ]; then
-    grep -E "^deb[[:space:]].*[[:space:]]$codename([[:space:]-]|$)" /etc/apt/sources.list \
-      | sed -E "s/^deb([[:space:]])/deb-src\\1/; s/([[:space:]])$codename([[:space:]-]|\$)/\\1$source_suite\\2/" \
-        >"$apt_dir/sources.list.d/debian-src.list" || true
-  fi
-  grep -q . "$out" "$apt_dir/sources.list.d/debian-src.list" 2>/dev/null \
-    || fail "no Debian $codename entry in /etc/apt/sources.list or /etc/apt/sources.list.d/*.sources"
-}
-write_source_list
+# The machine's own Debian entries, as deb-src for the pinned release (tools/debian-root.sh).
+"$script_dir/debian-root.sh" sources "$source_suite" deb-src "$apt_dir/sources.list.d/debian-src.sources"
+rm -f "$apt_dir/sources.list.d/debian-src.list" # written by earlier versions of this script
 
 apt_opts=(
   -o "Dir::Etc::sourcelist=/dev/null"
