@@ -1,9 +1,9 @@
 // The sign-in dialog: the user name is informational, only the password is checked.
 #include "startup/frmLogin.h"
 
+#include "base/user_name.h"
 #include "startup/password_setting.h"
 #include "toolkit/message_box.h"
-#include "toolkit/os/user_name.h"
 #include "ui_frmLogin.h"
 
 #include <QGuiApplication>

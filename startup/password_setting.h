@@ -6,8 +6,8 @@
 // (startup/os/system_setting.h).
 #pragma once
 
+#include "base/expected.h"
 #include "startup/os/system_setting.h"
-#include "toolkit/os/expected.h"
 
 #include <QByteArray>
 #include <QString>

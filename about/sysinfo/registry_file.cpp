@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "about/sysinfo/regular_file.h"
-#include "toolkit/os/blank_trim.h"
+#include "base/blank_trim.h"
 
 namespace about {
 namespace {

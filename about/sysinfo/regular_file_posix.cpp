@@ -3,8 +3,8 @@
 // and fstat on the descriptor.
 #include "about/sysinfo/regular_file.h"
 
-#include "toolkit/os/file_descriptor.h"
-#include "toolkit/os/trusted_path.h"
+#include "base/file_descriptor.h"
+#include "base/trusted_path.h"
 
 #include <algorithm>
 #include <cerrno>

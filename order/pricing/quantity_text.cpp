@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "toolkit/os/blank_trim.h"
+#include "base/blank_trim.h"
 
 namespace order {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/os/expected.h"
+#include "base/expected.h"
 
 namespace order {
 

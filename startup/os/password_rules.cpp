@@ -1,7 +1,7 @@
 // The password limits and the setting file's text, shared by every platform.
 #include "startup/os/password_rules.h"
 
-#include "toolkit/os/blank_trim.h"
+#include "base/blank_trim.h"
 
 #include <algorithm>
 #include <cstdio>

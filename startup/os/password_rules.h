@@ -2,7 +2,7 @@
 // new passwords can be stored, and the text of the administrator's setting file.
 #pragma once
 
-#include "toolkit/os/expected.h"
+#include "base/expected.h"
 
 #include <cstddef>
 #include <string>

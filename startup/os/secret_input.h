@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/expected.h"
 #include "startup/os/password_rules.h"
-#include "toolkit/os/expected.h"
 
 namespace password_os {
 

@@ -16,7 +16,7 @@
 // by nobody else; on Windows only Administrators and SYSTEM may change the keys.
 #pragma once
 
-#include "toolkit/os/expected.h"
+#include "base/expected.h"
 
 #include <functional>
 #include <optional>

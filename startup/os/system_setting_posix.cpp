@@ -14,9 +14,9 @@
 // file, sets its mode with fchmod, and renames it into place only once it reads back whole.
 #include "startup/os/system_setting.h"
 
+#include "base/file_descriptor.h"
+#include "base/trusted_path.h"
 #include "startup/os/password_rules.h"
-#include "toolkit/os/file_descriptor.h"
-#include "toolkit/os/trusted_path.h"
 
 #include <algorithm>
 #include <cerrno>

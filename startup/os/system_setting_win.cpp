@@ -7,8 +7,8 @@
 // or an entry of its access list that allows a change) is damage, and is not written.
 #include "startup/os/system_setting.h"
 
+#include "base/wide_text.h"
 #include "startup/os/windows_text.h"
-#include "toolkit/os/wide_text.h"
 
 // NOMINMAX and WIN32_LEAN_AND_MEAN come from the build (libstdc++ defines the first too).
 #include <windows.h>

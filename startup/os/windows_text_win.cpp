@@ -1,7 +1,7 @@
 // FormatMessage's wording of Win32 error codes.
 #include "startup/os/windows_text.h"
 
-#include "toolkit/os/wide_text.h"
+#include "base/wide_text.h"
 
 // NOMINMAX and WIN32_LEAN_AND_MEAN come from the build (libstdc++ defines the first too).
 #include <windows.h>

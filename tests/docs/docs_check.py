@@ -15,7 +15,7 @@ packaged = {line.strip().lstrip(".") for line in open(sys.argv[2]) if line.strip
 tests = {line.strip() for line in open(sys.argv[3]) if line.strip()}
 pages = [source / "README.md"] + sorted((source / "docs").glob("*.md"))
 
-TREE_FOLDERS = ("about/", "cmake/", "docs/", "order/", "resources/", "startup/", "tests/",
+TREE_FOLDERS = ("about/", "base/", "cmake/", "docs/", "order/", "resources/", "startup/", "tests/",
                 "toolkit/", "tools/", ".ci/")
 ROOT_FILES = {"LICENSE", "CMakeLists.txt", "CMakePresets.json", ".clang-format", ".clang-tidy",
               ".editorconfig", "README.md"}

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "about/sysinfo/program_start.h"
+#include "base/user_name.h"
 #include "platform_test_support.h"
-#include "toolkit/os/user_name.h"
 
 #ifndef _WIN32
 #include <cerrno>

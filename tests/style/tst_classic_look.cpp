@@ -5,7 +5,7 @@
 #include "about/frmAbout.h"
 #include "order/frmMain.h"
 #include "startup/frmLogin.h"
-#include "tests/windows/window_test_support.h"
+#include "tests/forms/window_test_support.h"
 #include "toolkit/application.h"
 #include "toolkit/classic_style.h"
 #include "toolkit/message_box.h"

@@ -3,7 +3,7 @@
 #include "about/frmAbout.h"
 #include "order/frmMain.h"
 #include "startup/frmLogin.h"
-#include "tests/windows/window_test_support.h"
+#include "tests/forms/window_test_support.h"
 #include "toolkit/wayland/title_bar.h"
 
 #include <QFontMetrics>

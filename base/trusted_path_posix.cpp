@@ -1,7 +1,7 @@
 // The strict-modes walk: the path is resolved one name at a time, as the system does, so that
 // each folder the system would pass through is looked at, the folders that hold links and
 // those their targets lead through included, before anything below is believed.
-#include "toolkit/os/trusted_path.h"
+#include "base/trusted_path.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 // The logged-in user's name on Windows: GetUserNameA, converted from the ANSI code page.
-#include "toolkit/os/user_name.h"
+#include "base/user_name.h"
 
-#include "toolkit/os/wide_text.h"
+#include "base/wide_text.h"
 
 #include <cstring>
 

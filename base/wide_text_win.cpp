@@ -1,5 +1,5 @@
 // The UTF-8 and UTF-16 conversions at the Win32 calls.
-#include "toolkit/os/wide_text.h"
+#include "base/wide_text.h"
 
 // NOMINMAX and WIN32_LEAN_AND_MEAN come from the build (libstdc++ defines the first too).
 #include <windows.h>

@@ -1,5 +1,5 @@
 // The logged-in user's name on POSIX systems: the account name of the effective user id.
-#include "toolkit/os/user_name.h"
+#include "base/user_name.h"
 
 #include <cerrno>
 #include <vector>
