@@ -14,10 +14,21 @@ SpokenValue::SpokenValue(
     const QLabel* caption, const QLabel* shown, const QList<QWidget*>& changers)
     : caption_(caption)
     , shown_(shown)
-    , announcer_(new Announcer(shown->window()))
 {
-    for (QWidget* changer : changers)
+    for (QWidget* changer : changers) {
+        if (kDescriptionChangesAreSpoken && insideAnother(changer, changers))
+            continue;
         changers_.append(changer);
+    }
+    if (!kDescriptionChangesAreSpoken)
+        announcer_ = new Announcer(shown->window());
+}
+
+bool SpokenValue::insideAnother(const QWidget* changer, const QList<QWidget*>& changers)
+{
+    return std::any_of(changers.cbegin(), changers.cend(), [changer](const QWidget* other) {
+        return other != changer && other->isAncestorOf(changer);
+    });
 }
 
 void SpokenValue::update()

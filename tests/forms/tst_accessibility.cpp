@@ -7,6 +7,7 @@
 #include "startup/frmLogin.h"
 #include "toolkit/announcer.h"
 #include "toolkit/password_accessibility.h"
+#include "toolkit/spoken_value.h"
 #include "window_test_support.h"
 
 #include <QAbstractButton>
@@ -146,7 +147,7 @@ private slots:
     void controlsAreReadInTheirGroups();
     void totalIsReadAtTheControlsThatChangeIt_data();
     void totalIsReadAtTheControlsThatChangeIt();
-    void totalChangesAreAnnouncedFromThoseControlsOnly();
+    void totalChangesAreSpokenFromThoseControlsOnly();
     void lineEditsAreReadWhole_data();
     void lineEditsAreReadWhole();
     void pictureBoxesAreReadAsPictures_data();
@@ -425,13 +426,17 @@ QString descriptionOf(QWidget* widget)
 }
 
 // The controls whose use changes the total: the size box (and its text part, which has the
-// focus), the two check boxes and the quantity box.
+// focus, unless screen readers speak a description change of the box holding it), the two
+// check boxes and the quantity box.
 QList<QWidget*> totalChangers(QWidget* main)
 {
     auto* size = main->findChild<QComboBox*>(QStringLiteral("ComboTyyppi"));
-    return {size, size->lineEdit(), main->findChild<QWidget*>(QStringLiteral("CheckLisa1")),
+    QList<QWidget*> changers {size, main->findChild<QWidget*>(QStringLiteral("CheckLisa1")),
         main->findChild<QWidget*>(QStringLiteral("CheckLisa2")),
         main->findChild<QWidget*>(QStringLiteral("TextMaara"))};
+    if (!toolkit::kDescriptionChangesAreSpoken)
+        changers << size->lineEdit();
+    return changers;
 }
 
 } // namespace
@@ -491,13 +496,28 @@ void tst_Accessibility::totalIsReadAtTheControlsThatChangeIt()
     main->close();
 }
 
-// A change made from one of those controls is announced as a notification, once the toolkit
-// has reported the change itself; one made elsewhere (by code, with the focus in the customer
-// box) only updates the descriptions.
-void tst_Accessibility::totalChangesAreAnnouncedFromThoseControlsOnly()
+namespace {
+
+// Where screen readers speak a description change of the focused control (or of the one
+// holding it), each change of the total is one such change, and nothing is announced besides:
+// Orca would say the total two or three times.
+void spokenOnceAsDescriptionChanges(QWidget* main)
 {
-    const std::unique_ptr<QWidget> main = showWindow(QStringLiteral("frmMain"));
-    QVERIFY(main);
+    QVERIFY(!main->findChild<toolkit::Announcer*>());
+    auto* size = main->findChild<QComboBox*>(QStringLiteral("ComboTyyppi"));
+    size->lineEdit()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(size->currentIndex(), 1);
+    // The box holding the focused text part carries the total, the text part nothing.
+    QCOMPARE(descriptionOf(size), QStringLiteral("Yhteishinta: 200"));
+    QCOMPARE(descriptionOf(size->lineEdit()), QString());
+}
+
+// Elsewhere a change made from one of those controls is announced as a notification, once the
+// toolkit has reported the change itself; one made elsewhere (by code, with the focus in the
+// customer box) only updates the descriptions.
+void announcedFromThoseControlsOnly(QWidget* main)
+{
     auto* announcer = main->findChild<toolkit::Announcer*>();
     QVERIFY(announcer);
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(announcer);
@@ -524,6 +544,18 @@ void tst_Accessibility::totalChangesAreAnnouncedFromThoseControlsOnly()
     QCOMPARE(descriptionOf(quantity), QStringLiteral("Yhteishinta: 450"));
     QCoreApplication::processEvents(); // a queued announcement would be made in this pass
     QCOMPARE(announcer->message(), QStringLiteral("Yhteishinta: 1800"));
+}
+
+} // namespace
+
+void tst_Accessibility::totalChangesAreSpokenFromThoseControlsOnly()
+{
+    const std::unique_ptr<QWidget> main = showWindow(QStringLiteral("frmMain"));
+    QVERIFY(main);
+    if (toolkit::kDescriptionChangesAreSpoken)
+        spokenOnceAsDescriptionChanges(main.get());
+    else
+        announcedFromThoseControlsOnly(main.get());
     main->close();
 }
 
