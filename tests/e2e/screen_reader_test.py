@@ -26,6 +26,7 @@ STEP_TIMEOUT = 30  # seconds; a step under load and AddressSanitizer takes a few
 
 # 07:49:15.329531 - SPEECH OUTPUT: 'checked'{'established': False}
 # 07:43:46.166778 - SPEECH OUTPUT: 'a medium vilkotti'[{'established': False}]
+GENERATOR_CACHE_CLEARED = "GENERATOR: Clearing cache."
 SPEECH = re.compile(r"^[\d:.]+ - SPEECH OUTPUT: '(.*)'(?: voice=\w+)? ?(?:\{[^{}]*\}|\[\{[^{}]*\}\])?$")
 
 
@@ -66,7 +67,38 @@ class AnyOf:
 
 # Back in the password box with text in it: Orca 48 (Debian 13) also says that the hidden text
 # is selected, as Qt selects a box's text when the keyboard brings the focus in; Orca 43 does not.
+class InAnyOrder:
+    """Utterances that may come in either order."""
+
+    def __init__(self, *utterances):
+        self.utterances = utterances
+
+    def __len__(self):
+        return len(self.utterances)
+
+    def __repr__(self):
+        return "all of %r in any order" % (self.utterances,)
+
+
 PASSWORD_WITH_TEXT = AnyOf("Password password text.", "Password password text selected.")
+
+
+def orca_major():
+    from orca import orca_platform  # Debian's Orca, which the launcher runs too
+
+    return int(orca_platform.version.split(".")[0])
+
+
+# Orca 48 (Debian 13) words several stops otherwise than Orca 43 (Debian 12): it says a
+# control's group and name in one line ("Kaiverrettu selected radio button."), an editable
+# combo box with its name and its text ("Tyyppi a small vilkotti editable combo box a small
+# vilkotti."), a change of the focused control's description as it is ("Yhteishinta: 200."),
+# and Where Am I without the group. The program's own words are the same.
+ORCA_48 = orca_major() >= 48
+
+
+def by_orca(orca_43, orca_48):
+    return orca_48 if ORCA_48 else orca_43
 
 
 def spoken_role(text):
@@ -93,6 +125,7 @@ class Orca:
             ["/usr/bin/python3", ORCA_LAUNCHER, self.log_path, settings],
             stdout=self.output, stderr=subprocess.STDOUT, cwd=SCRATCH)
         self.heard = []
+        self.cache_clearings = 0
         self.position = 0
         self.pending = ""
         try:
@@ -119,34 +152,70 @@ class Orca:
             match = SPEECH.match(line)
             if match:
                 self.heard.append(match.group(1))
+            elif GENERATOR_CACHE_CLEARED in line:
+                self.cache_clearings += 1
 
     def mark(self):
         self.listen()
         return len(self.heard)
 
     def wait_for(self, what, expected, since, timeout=STEP_TIMEOUT):
-        """Waits until Orca has said the expected utterances, in this order, since the mark;
-        others may come between them. Returns the index after the last one."""
+        """Waits until Orca has said the expected utterances, in this order (or in any order,
+        given InAnyOrder), since the mark; others may come between them. Returns the index
+        after the last one."""
         deadline = time.monotonic() + timeout
         while True:
             self.listen()
-            found = 0
-            index = since
-            while found < len(expected) and index < len(self.heard):
-                if same(expected[found], self.heard[index]):
-                    found += 1
-                index += 1
+            found, index = self.find(expected, since)
             if found == len(expected):
                 return index
             if self.process.poll() is not None:
                 raise Failed("Orca ended (status %d) waiting for %s\n%s" % (
                     self.process.returncode, what, self.own_output()))
             if time.monotonic() > deadline:
+                missing = expected if isinstance(expected, InAnyOrder) else expected[found]
                 raise Failed("%s: Orca did not say %r within %d s; it said:\n  %s\n%s" % (
-                    what, expected[found], timeout,
+                    what, missing, timeout,
                     "\n  ".join(repr(u) for u in self.heard[since:][-25:]) or "(nothing)",
                     self.own_output() if not self.heard else ""))
             time.sleep(0.05)
+
+    def forget_what_it_generated(self, what):
+        """Waits until Orca next empties its generator's cache, where it has one.
+
+        Orca 48 keeps what it has worked out for a control (its description, the total) and
+        empties that store every 2 s: a control read again sooner is read as it was then, even
+        after it changed. A person at the keyboard seldom comes back that soon."""
+        if not ORCA_48:
+            return
+        self.listen()
+        before = self.cache_clearings
+        deadline = time.monotonic() + STEP_TIMEOUT
+        while self.cache_clearings == before:
+            if time.monotonic() > deadline:
+                raise Failed("%s: Orca did not empty its cache within %d s" % (what, STEP_TIMEOUT))
+            time.sleep(0.05)
+            self.listen()
+
+    def find(self, expected, since):
+        """How many of the expected utterances Orca has said since the mark, and the index
+        after the last one found."""
+        if isinstance(expected, InAnyOrder):
+            left = list(expected.utterances)
+            end = since
+            for index in range(since, len(self.heard)):
+                match = next((u for u in left if same(u, self.heard[index])), None)
+                if match is not None:
+                    left.remove(match)
+                    end = index + 1
+            return len(expected) - len(left), end
+        found = 0
+        index = since
+        while found < len(expected) and index < len(self.heard):
+            if same(expected[found], self.heard[index]):
+                found += 1
+            index += 1
+        return found, index
 
     def stop(self):
         if self.process.poll() is None:
@@ -167,8 +236,12 @@ def type_text(text):
     subprocess.run(["xdotool", "type", "--delay", "100", text], check=True)
 
 
-def after(orca, what, press, expected, timeout=STEP_TIMEOUT):
-    """Presses keys (or types) and waits for what Orca says then; returns what it said."""
+def after(orca, what, press, expected, timeout=STEP_TIMEOUT, read_again=False):
+    """Presses keys (or types) and waits for what Orca says then; returns what it said.
+    read_again: the keys bring Orca back to a control whose total changed since Orca read it,
+    which Orca 48 reads afresh only once it has emptied its store."""
+    if read_again:
+        orca.forget_what_it_generated(what)
     since = orca.mark()
     press()
     end = orca.wait_for(what, expected, since, timeout)
@@ -217,59 +290,79 @@ def sign_in(orca, since):
     after(orca, "the message closed, the focus back", lambda: keys("Return"),
           [PASSWORD_WITH_TEXT])
     password_typed(orca, "the right password typed", PASSWORD)
+    # Orca 48 names the window or goes straight to the size box, as the events come.
     after(orca, "Enter signs in", lambda: keys("Return"),
-          ["Vilkotti sales manager frame.", "Tyyppi editable combo box.", "a small vilkotti.",
-           "Yhteishinta: 100."])
+          by_orca(["Vilkotti sales manager frame.", "Tyyppi editable combo box.",
+                   "a small vilkotti.", "Yhteishinta: 100."], [Contains("a small vilkotti")]))
 
 
 # The order area once round in tab order: each stop with its group and its whole value, and
 # the total at every control that changes it.
 TAB_RING = [
-    ("the option pair", ["Tyyppi panel.", "Tyyppi.", "Kaiverrettu.", "selected radio button"]),
+    ("the option pair",
+     by_orca(["Tyyppi panel.", "Tyyppi.", "Kaiverrettu.", "selected radio button"],
+             ["Tyyppi panel.", "Tyyppi.", "Kaiverrettu selected radio button."])),
     ("Kanta", ["Kanta check box not checked.", "Yhteishinta: 100."]),
     ("Vahattu", ["Vahattu check box not checked.", "Yhteishinta: 100."]),
     ("the quantity", ["Määrä panel.", "Kappalemäärä: text.", "1 selected.", "Yhteishinta: 100."]),
     ("the customer box", ["Tilaaja text."]),
-    ("the preview", ["Esikatselu image.", "Preview picture, empty."]),
-    ("the size box again", ["Tyyppi editable combo box.", "a small vilkotti.",
-                            "Yhteishinta: 100."]),
+    ("the preview", by_orca(["Esikatselu image.", "Preview picture, empty."],
+                            ["Esikatselu image Preview picture, empty."])),
+    ("the size box again", by_orca(["Tyyppi editable combo box.", "a small vilkotti.",
+                                    "Yhteishinta: 100."],
+                                   ["Tyyppi a small vilkotti editable combo box a small vilkotti.",
+                                    "Yhteishinta: 100."])),
 ]
 
-# Each change of the total is announced after what Orca says of the change itself.
+
+def total_changed(total):
+    """Each change of the total is spoken after what Orca says of the change itself: Orca 43
+    hears the program's notification, Orca 48 the change of the focused control's description."""
+    return by_orca("notification Yhteishinta: %s." % total, "Yhteishinta: %s." % total)
+
+
+def size_changed(size, total):
+    """Orca 48 hears a size chosen in the size box either as the box's text (then the total)
+    or as a change of the box's name, which Qt on Linux makes its current item: then it reads
+    the box again ("Tyyppi a big vilkotti a big vilkotti."), after the total, as the events
+    come."""
+    if ORCA_48:
+        return InAnyOrder(Contains(size), total_changed(total))
+    return [size, total_changed(total)]
+
+
 TOTAL_CHANGES = [
-    ("Down: a medium one", lambda: keys("Down"),
-     ["a medium vilkotti", "notification Yhteishinta: 200."]),
-    ("Down: a big one", lambda: keys("Down"), ["a big vilkotti", "notification Yhteishinta: 300."]),
-    ("Down: a giant one", lambda: keys("Down"),
-     ["a giant vilkotti", "notification Yhteishinta: 400."]),
+    ("Down: a medium one", lambda: keys("Down"), size_changed("a medium vilkotti", 200)),
+    ("Down: a big one", lambda: keys("Down"), size_changed("a big vilkotti", 300)),
+    ("Down: a giant one", lambda: keys("Down"), size_changed("a giant vilkotti", 400)),
     ("Tab, Tab to Kanta", lambda: keys("Tab", "Tab"),
-     ["Kanta check box not checked.", "Yhteishinta: 400."]),
-    ("Space ticks Kanta", lambda: keys("space"), ["checked", "notification Yhteishinta: 450."]),
+     ["Kanta check box not checked.", "Yhteishinta: 400."], True),
+    ("Space ticks Kanta", lambda: keys("space"), ["checked", total_changed(450)]),
     ("Where Am I (keypad Enter)", lambda: keys("KP_Enter"),
-     ["Tyyppi Kanta check box checked.", "Yhteishinta: 450."]),
+     [by_orca("Tyyppi Kanta check box checked.", "Kanta check box checked."), "Yhteishinta: 450."],
+     True),
     ("Tab, Tab to the quantity", lambda: keys("Tab", "Tab"),
-     ["Kappalemäärä: text.", "1 selected.", "Yhteishinta: 450."]),
-    ("7 typed after the 1", lambda: (keys("End"), type_text("7")),
-     ["7", "notification Yhteishinta: 7650."]),
+     ["Kappalemäärä: text.", "1 selected.", "Yhteishinta: 450."], True),
+    ("7 typed after the 1", lambda: (keys("End"), type_text("7")), ["7", total_changed(7650)]),
 ]
 
 
 def order_area(orca):
     for stop, expected in TAB_RING:
         after(orca, "Tab to %s" % stop, lambda: keys("Tab"), expected)
-    for what, press, expected in TOTAL_CHANGES:
-        after(orca, what, press, expected)
+    for what, press, expected, *read_again in TOTAL_CHANGES:
+        after(orca, what, press, expected, read_again=bool(read_again))
 
     # A message box, and the quantity again, whole, when the focus comes back.
     after(orca, "Ctrl+P", lambda: keys("ctrl+p"),
           ["alert Vilkotti Automation.", "Print Code goes here!", "OK push button."])
     after(orca, "the message closed, the quantity again", lambda: keys("Return"),
-          ["Kappalemäärä: text.", "17", "Yhteishinta: 7650."])
+          ["Kappalemäärä: text.", "17", "Yhteishinta: 7650."], read_again=True)
     after(orca, "a letter in the quantity", lambda: type_text("x"),
           ["alert Vilkotti Automation.", "Please enter a number, or I'll have to call the police.",
            "OK push button."])
     after(orca, "the message closed, the quantity reset", lambda: keys("Return"),
-          ["Kappalemäärä: text.", "1", "Yhteishinta: 450."])
+          ["Kappalemäärä: text.", "1", "Yhteishinta: 450."], read_again=True)
 
 
 def about_box(orca):
@@ -312,7 +405,8 @@ def countdown_session(orca):
         orca.wait_for("the sign-in dialog again", ["Password password text."], since)
         password_typed(orca, "the password typed", PASSWORD)
         after(orca, "signed in, the countdown runs out", lambda: keys("Return"),
-              ["Tyyppi editable combo box.", "alert Vilkotti Automation.",
+              [by_orca("Tyyppi editable combo box.", Contains("a small vilkotti")),
+               "alert Vilkotti Automation.",
                "You are out of vilkottis. Time to grow some more.", "OK push button."],
               timeout=90)
         keys("Return")
