@@ -143,8 +143,15 @@ sodium_options=(--disable-shared --enable-static --with-pic=no "CFLAGS=-O2 -ffun
 # d3d9.dll) for a program without OpenGL windows.
 qt_patches=("$script_dir"/qt-patches/*.patch)
 [ -f "${qt_patches[0]}" ] || fail "no Qt patches in $script_dir/qt-patches"
+# What of each patch is applied: its text from the first diff line on. patch skips the header
+# above that line (what the patch fixes and why), so the key leaves it out: a header edit
+# builds nothing anew. A patch with no header hashes its whole text, as the key always did.
+applied_patch_text() {
+  local p
+  for p in "$@"; do sed -n '/^\(diff \|--- \)/,$p' "$p"; done
+}
 compiler_version=$("$cxx" -dumpfullversion)
-options_hash=$( (printf '%s\n' "$compiler_version" "${qt_options[@]}" -- "${sodium_options[@]}" --; cat "${qt_patches[@]}") | sha256sum | cut -c1-10)
+options_hash=$( (printf '%s\n' "$compiler_version" "${qt_options[@]}" -- "${sodium_options[@]}" --; applied_patch_text "${qt_patches[@]}") | sha256sum | cut -c1-10)
 key=qt6-base_${qt_version}_libsodium_${sodium_version}_mingw-${compiler_version}_${options_hash}
 key=${key//[^A-Za-z0-9._+-]/_}
 toolchain=$cache_root/$key
