@@ -155,9 +155,10 @@ sodium_options=(--disable-shared --enable-static --with-pic=no "CFLAGS=-O2 -ffun
 #   0030-smoothed-raster-glyph-drawn-by-gdi-at-the-screen-scale grayscale strikes stretched, cropped
 qt_patches=("$script_dir"/qt-patches/*.patch)
 [ -f "${qt_patches[0]}" ] || fail "no Qt patches in $script_dir/qt-patches"
-# What of each patch is applied: its text from the first diff line on. patch skips the header
-# above that line (what the patch fixes and why), so the key leaves it out: a header edit
-# builds nothing anew. A patch with no header hashes its whole text, as the key always did.
+# What of each patch is applied: its text from the first diff line on (so no header line may
+# begin with "diff " or "--- "). patch skips the header above that line, so the key leaves it
+# out: a header edit builds nothing anew. A patch with no header hashes its whole text, as the
+# key always did.
 applied_patch_text() {
   local p
   for p in "$@"; do sed -n '/^\(diff \|--- \)/,$p' "$p"; done
