@@ -138,13 +138,33 @@ qt_options=(
   "-DCMAKE_CXX_FLAGS=-ffunction-sections -fdata-sections"
 )
 sodium_options=(--disable-shared --enable-static --with-pic=no "CFLAGS=-O2 -ffunction-sections -fdata-sections")
-# Qt's own fixes for Windows as the program needs it, applied in name order (tools/qt-patches/):
-# raster fonts drawn at the strike GDI gives at every screen resolution, and no Direct3D (not even
-# d3d9.dll) for a program without OpenGL windows.
+# Qt's own fixes for Windows as the program needs it (tools/qt-patches/), applied in name order,
+# each beside the fault it fixes; its header says why, whether a later Qt has the fix, and the
+# test that fails without it. docs/windows.md points here rather than repeat it.
+#   0001-raster-strike-size-is-character-height      captions a strike too large, clipped
+#   0002-raster-strike-chosen-as-gdi-does            a strike other than GDI's for the size
+#   0003-gpu-probe-only-for-opengl-windows           Direct3D started to place a plain window
+#   0004-raster-strike-drawn-at-the-screen-resolution strikes stretched at 125 and 150 %
+#   0005-smoothed-glyphs-keep-a-margin               grayscale stems lost beside a glyph's box
+#   0006-d3d9-loaded-only-when-the-gpu-is-asked-for  d3d9.dll imported by the program
+#   0007-message-position-without-a-cursor-query     a cursor query, an X round trip, per message
+#   0008-foreign-transient-parent-stays-the-owner    the sign-in lost its owner when shown
+#   0020-themed-parts-clipped-where-the-widget-ends  group boxes without a bottom line at 125 %
+#   0021-tooltip-text-in-the-system-colour           tooltip text in the theme's grey
+#   0022-d3d11-and-dxgi-loaded-only-when-used        d3d11.dll and dxgi.dll imported
+#   0030-smoothed-raster-glyph-drawn-by-gdi-at-the-screen-scale grayscale strikes stretched, cropped
 qt_patches=("$script_dir"/qt-patches/*.patch)
 [ -f "${qt_patches[0]}" ] || fail "no Qt patches in $script_dir/qt-patches"
+# What of each patch is applied: its text from the first diff line on (so no header line may
+# begin with "diff " or "--- "). patch skips the header above that line, so the key leaves it
+# out: a header edit builds nothing anew. A patch with no header hashes its whole text, as the
+# key always did.
+applied_patch_text() {
+  local p
+  for p in "$@"; do sed -n '/^\(diff \|--- \)/,$p' "$p"; done
+}
 compiler_version=$("$cxx" -dumpfullversion)
-options_hash=$( (printf '%s\n' "$compiler_version" "${qt_options[@]}" -- "${sodium_options[@]}" --; cat "${qt_patches[@]}") | sha256sum | cut -c1-10)
+options_hash=$( (printf '%s\n' "$compiler_version" "${qt_options[@]}" -- "${sodium_options[@]}" --; applied_patch_text "${qt_patches[@]}") | sha256sum | cut -c1-10)
 key=qt6-base_${qt_version}_libsodium_${sodium_version}_mingw-${compiler_version}_${options_hash}
 key=${key//[^A-Za-z0-9._+-]/_}
 toolchain=$cache_root/$key
