@@ -800,11 +800,33 @@ TEST_F(PosixSetting, RelativePlaceIsCheckedFromTheWorkingFolder)
     EXPECT_EQ(stateOf(stored), SettingState::Damaged);
 }
 
-TEST_F(PosixSetting, WritesReadableByEveryoneWhateverTheUmask)
+// Under an administrator's strict umask the setting is written readable by every user, in a
+// folder every user can search, whether the write makes the folder or finds it private with a
+// damaged setting; nothing but the setting and its lock is left there.
+struct UmaskCase
 {
-    writeSetting("[other]\nkey=1\n"); // damaged
-    fs::permissions(file, fs::perms(0600));
-    fs::permissions(folder, fs::perms(0700));
+    const char* label;
+    std::function<void(const fs::path& root)> make;
+};
+
+const UmaskCase kStrictUmask[] = {
+    {"FolderMadeByTheWrite", [](const fs::path&) {}},
+    {"PrivateFolderAndDamagedSetting",
+        [](const fs::path& root) {
+            makeFolder(root);
+            platform_test::writeFile(root / "vilkotti/vilkotti.conf", "[other]\nkey=1\n");
+            fs::permissions(root / "vilkotti/vilkotti.conf", fs::perms(0600));
+            fs::permissions(root / "vilkotti", fs::perms(0700));
+        }},
+};
+
+class StrictUmask : public PosixSetting, public testing::WithParamInterface<UmaskCase>
+{
+};
+
+TEST_P(StrictUmask, WritesReadableByEveryone)
+{
+    GetParam().make(root);
     const mode_t before = umask(077);
     const Written result = write();
     umask(before);
@@ -814,17 +836,6 @@ TEST_F(PosixSetting, WritesReadableByEveryoneWhateverTheUmask)
     const password_os::StoredSetting stored = read();
     ASSERT_EQ(stateOf(stored), SettingState::Present) << problemOf(stored);
     EXPECT_EQ(**stored, kHash);
-}
-
-TEST_F(PosixSetting, MakesTheFolderReadableByEveryone)
-{
-    const mode_t before = umask(077);
-    const Written result = write();
-    umask(before);
-    ASSERT_TRUE(result) << result.error().cause;
-    EXPECT_EQ(fs::status(folder).permissions(), fs::perms(0755));
-    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0644));
-    // Nothing but the setting and its lock is left in the folder.
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
@@ -832,6 +843,9 @@ TEST_F(PosixSetting, MakesTheFolderReadableByEveryone)
     EXPECT_EQ(names, (std::vector<std::string> {"vilkotti.conf", "vilkotti.conf.lock"}));
     EXPECT_EQ(fs::status(folder / "vilkotti.conf.lock").permissions(), fs::perms(0600));
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, StrictUmask, testing::ValuesIn(kStrictUmask),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(PosixSetting, RemovesOnlyWhatAKilledRunLeftAndSaysSo)
 {
