@@ -100,6 +100,74 @@ std::string resolvedFolder(const std::string& path)
     return ::realpath(path.c_str(), real) ? std::string(real) : path;
 }
 
+// Whether the rule checks a folder: every one, or those from `top` down.
+bool isChecked(const std::string& folder, const std::string& top)
+{
+    return top == "/" || folder == top || folder.starts_with(top + '/');
+}
+
+// Looks at a folder on the way, noting in `trust` what is wrong; false once the walk must stop.
+bool checkFolder(const std::string& folder, const struct stat& info, const TrustRule& rule,
+    const std::string& top, PathTrust& trust)
+{
+    if (!S_ISDIR(info.st_mode)) {
+        trust.problem = trust.reason = folder + " is not a folder";
+        return false;
+    }
+    if (!isChecked(folder, top))
+        return true;
+    const Distrust distrust = distrustOf(folder, info, rule);
+    trust.problem = distrust.problem;
+    trust.reason = distrust.reason;
+    if (trust.unsearchable.empty() && (info.st_mode & S_IXOTH) == 0) {
+        trust.unsearchable = folder;
+        trust.unsearchableMode = info.st_mode;
+    }
+    return trust.problem.empty();
+}
+
+// The path from "/": a relative one is taken from the working folder.
+std::string absolutePath(const std::string& path)
+{
+    if (path.starts_with('/'))
+        return path;
+    char here[PATH_MAX];
+    return (::getcwd(here, sizeof here) ? std::string(here) : std::string()) + '/' + path;
+}
+
+// An entry the walk cannot look at (error `number`): a missing one ends the walk with the rest
+// of the path missing, any other error is the problem.
+void noteUnseen(const std::string& entry, const std::string& folder, int number, PathTrust& trust)
+{
+    if (number == ENOENT) {
+        trust.missing = entry;
+        trust.resolved = folder;
+        return;
+    }
+    trust.problem = trust.reason = entry + ": " + std::strerror(number);
+}
+
+// Puts a link's target in its place among the names still to walk, from "/" when the target is
+// absolute; false, with the problem in `trust`, when it cannot be read or too many links were
+// followed.
+bool followLink(const std::string& link, int& links, std::deque<std::string>& names,
+    std::string& current, PathTrust& trust)
+{
+    std::vector<char> target(std::size_t(PATH_MAX) + 1);
+    const ssize_t length = ::readlink(link.c_str(), target.data(), target.size() - 1);
+    if (length < 0 || ++links > kMaxLinks) {
+        trust.problem = trust.reason = link + ": "
+            + (length < 0 ? std::strerror(errno) : "too many levels of symbolic links");
+        return false;
+    }
+    const std::string to(target.data(), std::size_t(length));
+    const std::deque<std::string> more = namesOf(to);
+    names.insert(names.begin(), more.begin(), more.end());
+    if (to.starts_with('/'))
+        current = "/";
+    return true;
+}
+
 } // namespace
 
 std::string octalMode(mode_t mode)
@@ -132,42 +200,16 @@ Distrust distrustOf(const std::string& path, const struct stat& info, const Trus
 PathTrust checkPathTrust(const std::string& path, const TrustRule& rule)
 {
     const std::string top = rule.checkedFrom.empty() ? "/" : resolvedFolder(rule.checkedFrom);
-    const auto isChecked = [&top](const std::string& folder) {
-        return top == "/" || folder == top || folder.starts_with(top + '/');
-    };
     PathTrust trust;
-    // Looks at a folder on the way; false once the walk must stop.
-    const auto checkFolder = [&](const std::string& folder, const struct stat& info) {
-        if (!S_ISDIR(info.st_mode)) {
-            trust.problem = trust.reason = folder + " is not a folder";
-            return false;
-        }
-        if (!isChecked(folder))
-            return true;
-        const Distrust distrust = distrustOf(folder, info, rule);
-        trust.problem = distrust.problem;
-        trust.reason = distrust.reason;
-        if (trust.unsearchable.empty() && (info.st_mode & S_IXOTH) == 0) {
-            trust.unsearchable = folder;
-            trust.unsearchableMode = info.st_mode;
-        }
-        return trust.problem.empty();
-    };
-
     std::string current = "/";
     struct stat info = {};
     if (::lstat("/", &info) != 0) {
         trust.problem = trust.reason = "/: " + std::string(std::strerror(errno));
         return trust;
     }
-    if (!checkFolder("/", info))
+    if (!checkFolder("/", info, rule, top, trust))
         return trust;
-    std::string absolute = path;
-    if (!path.starts_with('/')) {
-        char here[PATH_MAX];
-        absolute = (::getcwd(here, sizeof here) ? std::string(here) : std::string()) + '/' + path;
-    }
-    std::deque<std::string> names = namesOf(absolute);
+    std::deque<std::string> names = namesOf(absolutePath(path));
     int links = 0;
     while (!names.empty()) {
         const std::string name = names.front();
@@ -180,29 +222,14 @@ PathTrust checkPathTrust(const std::string& path, const TrustRule& rule)
         }
         const std::string next = joined(current, name);
         if (::lstat(next.c_str(), &info) != 0) {
-            if (errno == ENOENT) {
-                trust.missing = next;
-                trust.resolved = current;
-                return trust;
-            }
-            trust.problem = trust.reason = next + ": " + std::strerror(errno);
+            noteUnseen(next, current, errno, trust);
             return trust;
         }
         if (S_ISLNK(info.st_mode)) {
             // Whoever may write `current` could re-point the link: it has been checked. The
-            // target is walked in its place, from "/" when it is absolute.
-            std::vector<char> target(std::size_t(PATH_MAX) + 1);
-            const ssize_t length = ::readlink(next.c_str(), target.data(), target.size() - 1);
-            if (length < 0 || ++links > kMaxLinks) {
-                trust.problem = trust.reason = next + ": "
-                    + (length < 0 ? std::strerror(errno) : "too many levels of symbolic links");
+            // target is walked in its place.
+            if (!followLink(next, links, names, current, trust))
                 return trust;
-            }
-            const std::string to(target.data(), std::size_t(length));
-            const std::deque<std::string> more = namesOf(to);
-            names.insert(names.begin(), more.begin(), more.end());
-            if (to.starts_with('/'))
-                current = "/";
             continue;
         }
         if (rule.endsInFile && names.empty() && !S_ISDIR(info.st_mode)) {
@@ -212,7 +239,7 @@ PathTrust checkPathTrust(const std::string& path, const TrustRule& rule)
             trust.resolved = next;
             return trust;
         }
-        if (!checkFolder(next, info))
+        if (!checkFolder(next, info, rule, top, trust))
             return trust;
         current = next;
     }

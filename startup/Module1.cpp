@@ -12,10 +12,6 @@
 #include <QApplication>
 
 namespace Module1 {
-namespace {
-// The one order window, for the life of the program (null before sign-in).
-frmMain* fMainForm = nullptr;
-} // namespace
 
 int Main(int argc, char* argv[])
 {
@@ -45,11 +41,9 @@ int Main(int argc, char* argv[])
         // The window outlives the event loop, so no nested loop of it is on the stack when it
         // goes.
         frmMain mainWindow;
-        fMainForm = &mainWindow;
         mainWindow.load();
         mainWindow.show();
         status = QApplication::exec();
-        fMainForm = nullptr;
     }
     toolkit::endBeforeWaylandTeardown(status);
     return status;

@@ -16,8 +16,6 @@
 namespace password {
 namespace {
 
-const QString shippedDefaults = QStringLiteral(":/settings/default-password.conf");
-
 // crypto_pwhash_str always writes a 32-byte digest; libsodium has no public name for it.
 constexpr size_t digestBytes = 32;
 
@@ -93,7 +91,7 @@ password_os::SettingPlace settingPlace()
 // The shipped default, read by the same rules as the administrator's file.
 QByteArray shippedHash()
 {
-    QFile file(shippedDefaults);
+    QFile file(QStringLiteral(":/settings/default-password.conf"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray contents = file.read(qint64(password_os::kMaxSettingFileBytes) + 1);

@@ -9,6 +9,9 @@
 namespace toolkit {
 namespace {
 
+// The message box a test put in the system's place (null: the system's own), for the whole
+// process.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 MessageBoxService* currentService = nullptr;
 
 } // namespace

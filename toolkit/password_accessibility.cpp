@@ -9,6 +9,9 @@ namespace toolkit {
 #if QT_CONFIG(accessibility)
 namespace {
 
+// The handler installed before ours. Qt calls a plain function, with nothing of ours to carry
+// it, so it is kept here.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 QAccessible::UpdateHandler nextHandler = nullptr;
 
 void maskPasswordTextEvents(QAccessibleEvent* event);

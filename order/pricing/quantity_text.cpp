@@ -73,6 +73,24 @@ bool takeSign(Scanner& in, const NumberFormat& format)
     return false;
 }
 
+// An optional exponent: e or E, an optional sign and at least one digit. Returns 0 when there
+// is none, nothing when it is malformed.
+std::optional<std::int64_t> takeExponent(Scanner& in, const NumberFormat& format)
+{
+    std::int64_t exponent = 0;
+    if (in.take("e") || in.take("E")) {
+        const bool negativeExponent = takeSign(in, format);
+        if (!in.peekDigit())
+            return std::nullopt;
+        while (in.peekDigit()) {
+            exponent = std::min(exponent * 10 + (in.takeChar() - '0'), kExponentClamp);
+        }
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    return exponent;
+}
+
 // Grammar: space? sign? mantissa exponent? space?, where the mantissa is the whole part,
 // then optionally the decimal separator and fraction digits, with at least one digit in all.
 // Group separators stand only in the whole part, where the locale puts them: after the first
@@ -120,18 +138,8 @@ std::optional<DecimalNumber> parse(std::string_view text, const NumberFormat& fo
     if (digits.empty())
         return std::nullopt;
 
-    std::int64_t exponent = 0;
-    if (in.take("e") || in.take("E")) {
-        const bool negativeExponent = takeSign(in, format);
-        if (!in.peekDigit())
-            return std::nullopt;
-        while (in.peekDigit()) {
-            exponent = std::min(exponent * 10 + (in.takeChar() - '0'), kExponentClamp);
-        }
-        if (negativeExponent)
-            exponent = -exponent;
-    }
-    if (!in.atEnd())
+    const auto exponent = takeExponent(in, format);
+    if (!exponent || !in.atEnd())
         return std::nullopt;
 
     // Normalise: leading zeros move the point left, trailing zeros change nothing.
@@ -140,7 +148,7 @@ std::optional<DecimalNumber> parse(std::string_view text, const NumberFormat& fo
         return DecimalNumber {}; // zero, whatever its sign
     const auto lastSignificant = digits.find_last_not_of('0');
     number.digits = digits.substr(firstSignificant, lastSignificant - firstSignificant + 1);
-    number.point = wholeDigits - static_cast<std::int64_t>(firstSignificant) + exponent;
+    number.point = wholeDigits - static_cast<std::int64_t>(firstSignificant) + *exponent;
     return number;
 }
 

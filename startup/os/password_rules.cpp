@@ -181,7 +181,10 @@ std::string describe(PasswordProblem problem)
     return {};
 }
 
-vilkotti::Expected<std::string, std::string> parseSettingFile(std::string_view contents)
+namespace {
+
+// The whole file: small enough, UTF-8, and no control characters but line ends and tabs.
+vilkotti::Expected<void, std::string> checkText(std::string_view contents)
 {
     if (contents.size() > kMaxSettingFileBytes)
         return damaged("larger than " + std::to_string(kMaxSettingFileBytes / 1024) + " KiB");
@@ -192,7 +195,13 @@ vilkotti::Expected<std::string, std::string> parseSettingFile(std::string_view c
         if (isControl(*c) && *c != '\n' && *c != '\r' && *c != '\t')
             return damaged("holds a control character");
     }
+    return {};
+}
 
+// The value of the one [login] passwordHash, as written; every line must be a section, a key
+// or a comment.
+vilkotti::Expected<std::string_view, std::string> findHashValue(std::string_view contents)
+{
     std::string_view section;
     bool inSection = false;
     std::optional<std::string_view> value;
@@ -230,8 +239,13 @@ vilkotti::Expected<std::string, std::string> parseSettingFile(std::string_view c
     }
     if (!value)
         return damaged("no [login] passwordHash");
+    return *value;
+}
 
-    std::string_view hash = *value;
+// The hash in a value, which may stand in double quotes.
+vilkotti::Expected<std::string, std::string> hashOf(std::string_view value)
+{
+    std::string_view hash = value;
     if (hash.starts_with('"')) {
         if (hash.size() < 2 || !hash.ends_with('"'))
             return damaged("the passwordHash quote is not closed");
@@ -242,6 +256,18 @@ vilkotti::Expected<std::string, std::string> parseSettingFile(std::string_view c
     if (hash.empty())
         return damaged("the passwordHash is empty");
     return std::string(hash);
+}
+
+} // namespace
+
+vilkotti::Expected<std::string, std::string> parseSettingFile(std::string_view contents)
+{
+    if (const auto text = checkText(contents); !text)
+        return damaged(text.error());
+    const auto value = findHashValue(contents);
+    if (!value)
+        return damaged(value.error());
+    return hashOf(*value);
 }
 
 std::string formatSettingFile(std::string_view hash)

@@ -103,7 +103,9 @@ int keyOf(const termios& mode, int index)
     return key == _POSIX_VDISABLE ? -1 : int(key);
 }
 
-// What the signal handlers need. Only set while a hidden line is being read.
+// What the signal handlers need. Only set while a hidden line is being read. A handler reaches
+// nothing but globals, so these are.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 termios savedTerminal;
 termios quietTerminal;
 volatile std::sig_atomic_t echoOff = 0;
@@ -111,6 +113,7 @@ volatile std::sig_atomic_t stopped = 0;
 volatile std::sig_atomic_t promptShown = 0;
 const char* promptText = nullptr;
 std::size_t promptLength = 0;
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 bool inForeground()
 {

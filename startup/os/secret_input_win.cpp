@@ -43,9 +43,12 @@ void appendUtf8(SecretLine& line, char32_t c)
 // Most UTF-16 units a line within the limit takes: every character a surrogate pair.
 constexpr std::size_t kMaxUnits = 2 * kMaxPasswordCharacters;
 
-// The console's mode while a hidden line is read, for the Ctrl+C handler to put back.
+// The console's mode while a hidden line is read, for the Ctrl+C handler to put back. The
+// handler is a plain function, called on a thread of its own, so these are globals.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 DWORD savedMode = 0;
 volatile LONG echoOff = 0;
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 BOOL WINAPI restoreEchoOnControl(DWORD /*event*/)
 {
@@ -71,7 +74,8 @@ void dropRestOfLine(HANDLE input)
     FlushConsoleInputBuffer(input);
 }
 
-ReadResult readConsoleLine(HANDLE input, SecretLine& line)
+// The UTF-16 units of a typed line as the console gives them, kept while within the limit.
+struct TypedUnits
 {
     // Room for the limit and a carriage return; the line feed is not kept.
     wchar_t units[kMaxUnits + 1] {};
@@ -79,24 +83,15 @@ ReadResult readConsoleLine(HANDLE input, SecretLine& line)
     std::size_t characters = 0;
     bool ended = false;
     bool tooLong = false;
-    ReadStatus status = ReadStatus::Line;
-    std::string failure;
-    while (!ended && !tooLong) {
-        wchar_t chunk[64];
-        DWORD got = 0;
-        if (!ReadConsoleW(input, chunk, DWORD(std::size(chunk)), &got, nullptr)) {
-            failure = "Cannot read the console: " + systemText(GetLastError()) + '.';
-            break;
-        }
-        if (got == 0) { // Ctrl+C, or the console went away
-            status = count == 0 ? ReadStatus::NoInput : ReadStatus::Line;
-            break;
-        }
+
+    // Takes what one read gave, up to the line feed.
+    void take(const wchar_t* chunk, DWORD got)
+    {
         for (DWORD i = 0; i < got; ++i) {
             const wchar_t unit = chunk[i];
             if (unit == L'\n') {
                 ended = true;
-                break;
+                return;
             }
             if (tooLong)
                 continue; // looking only for the line end in what was read already
@@ -113,28 +108,54 @@ ReadResult readConsoleLine(HANDLE input, SecretLine& line)
             units[count++] = unit;
             characters = after;
         }
-        wipeMemory(chunk, sizeof chunk);
     }
-    if (tooLong) {
-        status = ReadStatus::TooLong;
-        if (!ended)
-            dropRestOfLine(input);
-    } else if (failure.empty() && status == ReadStatus::Line) {
-        if (count > 0 && units[count - 1] == L'\r')
-            --count;
-        for (std::size_t i = 0; i < count; ++i) {
-            const char32_t unit = units[i];
-            if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < count && units[i + 1] >= 0xDC00
-                && units[i + 1] <= 0xDFFF) {
-                appendUtf8(
-                    line, 0x10000 + ((unit - 0xD800) << 10) + (char32_t(units[i + 1]) - 0xDC00));
-                ++i;
-            } else {
-                appendUtf8(line, unit);
-            }
+};
+
+// The line's units as UTF-8, surrogate pairs joined.
+void appendLine(SecretLine& line, const wchar_t* units, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const char32_t unit = units[i];
+        if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < count && units[i + 1] >= 0xDC00
+            && units[i + 1] <= 0xDFFF) {
+            appendUtf8(line, 0x10000 + ((unit - 0xD800) << 10) + (char32_t(units[i + 1]) - 0xDC00));
+            ++i;
+        } else {
+            appendUtf8(line, unit);
         }
     }
-    wipeMemory(units, sizeof units);
+}
+
+ReadResult readConsoleLine(HANDLE input, SecretLine& line)
+{
+    TypedUnits typed;
+    ReadStatus status = ReadStatus::Line;
+    std::string failure;
+    while (!typed.ended && !typed.tooLong) {
+        wchar_t chunk[64];
+        DWORD got = 0;
+        if (!ReadConsoleW(input, chunk, DWORD(std::size(chunk)), &got, nullptr)) {
+            failure = "Cannot read the console: " + systemText(GetLastError()) + '.';
+            break;
+        }
+        if (got == 0) { // Ctrl+C, or the console went away
+            status = typed.count == 0 ? ReadStatus::NoInput : ReadStatus::Line;
+            break;
+        }
+        typed.take(chunk, got);
+        wipeMemory(chunk, sizeof chunk);
+    }
+    if (typed.tooLong) {
+        status = ReadStatus::TooLong;
+        if (!typed.ended)
+            dropRestOfLine(input);
+    } else if (failure.empty() && status == ReadStatus::Line) {
+        std::size_t count = typed.count;
+        if (count > 0 && typed.units[count - 1] == L'\r')
+            --count;
+        appendLine(line, typed.units, count);
+    }
+    wipeMemory(typed.units, sizeof typed.units);
     if (!failure.empty())
         return vilkotti::Unexpected {failure};
     return status;

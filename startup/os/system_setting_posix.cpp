@@ -491,73 +491,53 @@ vilkotti::Expected<std::string, Failure> nameTemporaryFile(int fd, int folder)
     return fail("no free temporary name", 0);
 }
 
-vilkotti::Expected<void, WriteFailure> writeSetting(const SettingPlace& place,
-    std::string_view hash, const std::function<void(const std::string&)>& notice)
+// Why the setting cannot be written at its place, or "". Into a folder that others could write,
+// the sign-in would not trust what is written. The settings folder and every one above it must
+// be searchable by every user, or nobody else could read the setting.
+std::string placeRefusal(const SettingPlace& place)
 {
-    const std::string& root = place.root;
-    // Into a folder that others could write, the sign-in would not trust what is written. The
-    // settings folder and every one above it must be searchable by every user, or nobody else
-    // could read the setting. Both are known before anything is made, and checked again once
-    // the settings folder is there.
-    const auto refusal = [&place, &root]() -> std::string {
-        const vilkotti::PathTrust trust = vilkotti::checkPathTrust(root, trustRule(place));
-        if (!trust.problem.empty())
-            return trust.problem + " and run this again";
-        if (!trust.unsearchable.empty())
-            return trust.unsearchable + " cannot be searched by every user (mode "
-                + vilkotti::octalMode(trust.unsearchableMode)
-                + "), so nobody else could read the setting; allow that (chmod a+x "
-                + trust.unsearchable + ") and run this again";
-        return {};
-    };
-    if (std::string problem = refusal(); !problem.empty())
-        return failed({problem, 0});
-    const auto rootFolder = openFolderToWrite(AT_FDCWD, root, root);
-    if (!rootFolder)
-        return failed(rootFolder.error());
-    const int rootFd = rootFolder->fd.get();
-    if (std::string problem = refusal(); !problem.empty())
-        return failed({problem, 0});
+    const vilkotti::PathTrust trust = vilkotti::checkPathTrust(place.root, trustRule(place));
+    if (!trust.problem.empty())
+        return trust.problem + " and run this again";
+    if (!trust.unsearchable.empty())
+        return trust.unsearchable + " cannot be searched by every user (mode "
+            + vilkotti::octalMode(trust.unsearchableMode)
+            + "), so nobody else could read the setting; allow that (chmod a+x "
+            + trust.unsearchable + ") and run this again";
+    return {};
+}
 
-    const std::string folderShown = folderPath(root);
-    const auto openFolder = openFolderToWrite(rootFd, kFolderName, folderShown);
-    if (!openFolder)
-        return failed(openFolder.error());
-    const int folder = openFolder->fd.get();
-    struct stat folderInfo = {};
-    if (::fstat(folder, &folderInfo) != 0)
-        return failed({folderShown + ": " + systemText(errno), errno});
-    if (const auto distrust = untrusted(folderShown, folderInfo, place); !distrust.problem.empty())
-        return failed({distrust.problem + " and run this again", 0});
-
-    // Checked before the lock is taken, so that a refused run leaves nothing behind. The rename
-    // replaces whatever entry is there by then, a link included, and never follows one.
+// What is at the setting's name must be a regular file, or nothing. Checked before the lock is
+// taken, so that a refused run leaves nothing behind. The rename replaces whatever entry is
+// there by then, a link included, and never follows one.
+vilkotti::Expected<void, Failure> checkTarget(int folder, const std::string& root)
+{
     struct stat target = {};
     if (::fstatat(folder, kFileName, &target, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISLNK(target.st_mode))
-            return failed({filePath(root)
+            return fail(filePath(root)
                     + " is a symbolic link; vilkotti-passwd does not write through links. "
                       "Remove it and run this again",
-                0});
+                0);
         if (S_ISDIR(target.st_mode))
-            return failed({systemText(EISDIR), EISDIR});
+            return fail(systemText(EISDIR), EISDIR);
         if (!S_ISREG(target.st_mode))
-            return failed({"it is " + typeName(target.st_mode)
+            return fail("it is " + typeName(target.st_mode)
                     + ", not a regular file; remove it and run this again",
-                0});
+                0);
     } else if (errno != ENOENT) {
-        return failed({systemText(errno), errno});
+        return fail(systemText(errno), errno);
     }
+    return {};
+}
 
-    const auto lock = takeLock(folder, folderShown, notice);
-    if (!lock)
-        return failed(lock.error());
-
-    removeStaleFiles(folder, folderShown, notice);
-
+// The new setting in a file beside the old one, flushed, read back and named for the rename.
+// A file that fails is removed.
+vilkotti::Expected<TemporaryFile, Failure> writeTemporaryFile(int folder, std::string_view hash)
+{
     auto temporary = makeTemporaryFile(folder);
     if (!temporary)
-        return failed(temporary.error());
+        return temporary;
     const int temp = temporary->fd.get();
     std::string& tempName = temporary->name;
     const auto dropTemp = [&] {
@@ -570,34 +550,79 @@ vilkotti::Expected<void, WriteFailure> writeSetting(const SettingPlace& place,
         number = errno;
     if (number != 0) {
         dropTemp();
-        return failed({systemText(number), number});
+        return fail(systemText(number), number);
     }
     if (!readsBackAs(temp, contents)) {
         dropTemp();
-        return failed({"the new file did not read back as it was written", 0});
+        return fail("the new file did not read back as it was written", 0);
     }
     if (tempName.empty()) {
         auto named = nameTemporaryFile(temp, folder);
         if (!named)
-            return failed(named.error());
+            return Unexpected {named.error()};
         tempName = std::move(named).value();
     }
+    return temporary;
+}
 
-    // Every user must reach the file through its folder; if the rename fails after all, the
-    // folder gets its mode back.
-    const bool openUp = (folderInfo.st_mode & kEveryoneReadsFolder) != kEveryoneReadsFolder;
-    if (openUp && ::fchmod(folder, (folderInfo.st_mode & 07777) | kEveryoneReadsFolder) != 0) {
-        number = errno;
-        dropTemp();
-        return failed({folderShown + ": " + systemText(number), number});
+// Renames the named temporary file over the setting, or removes it. Every user must reach the
+// file through its folder; if the rename fails after all, the folder gets its mode back.
+vilkotti::Expected<void, Failure> putInPlace(
+    int folder, const std::string& folderShown, mode_t folderMode, const std::string& tempName)
+{
+    const bool openUp = (folderMode & kEveryoneReadsFolder) != kEveryoneReadsFolder;
+    if (openUp && ::fchmod(folder, (folderMode & 07777) | kEveryoneReadsFolder) != 0) {
+        const int number = errno;
+        ::unlinkat(folder, tempName.c_str(), 0);
+        return fail(folderShown + ": " + systemText(number), number);
     }
     if (::renameat(folder, tempName.c_str(), folder, kFileName) != 0) {
-        number = errno;
-        dropTemp();
+        const int number = errno;
+        ::unlinkat(folder, tempName.c_str(), 0);
         if (openUp)
-            ::fchmod(folder, folderInfo.st_mode & 07777);
-        return failed({systemText(number), number});
+            ::fchmod(folder, folderMode & 07777);
+        return fail(systemText(number), number);
     }
+    return {};
+}
+
+vilkotti::Expected<void, WriteFailure> writeSetting(const SettingPlace& place,
+    std::string_view hash, const std::function<void(const std::string&)>& notice)
+{
+    const std::string& root = place.root;
+    // Known before anything is made, and checked again once the settings folder is there.
+    if (std::string problem = placeRefusal(place); !problem.empty())
+        return failed({problem, 0});
+    const auto rootFolder = openFolderToWrite(AT_FDCWD, root, root);
+    if (!rootFolder)
+        return failed(rootFolder.error());
+    const int rootFd = rootFolder->fd.get();
+    if (std::string problem = placeRefusal(place); !problem.empty())
+        return failed({problem, 0});
+
+    const std::string folderShown = folderPath(root);
+    const auto openFolder = openFolderToWrite(rootFd, kFolderName, folderShown);
+    if (!openFolder)
+        return failed(openFolder.error());
+    const int folder = openFolder->fd.get();
+    struct stat folderInfo = {};
+    if (::fstat(folder, &folderInfo) != 0)
+        return failed({folderShown + ": " + systemText(errno), errno});
+    if (const auto distrust = untrusted(folderShown, folderInfo, place); !distrust.problem.empty())
+        return failed({distrust.problem + " and run this again", 0});
+    if (const auto target = checkTarget(folder, root); !target)
+        return failed(target.error());
+
+    const auto lock = takeLock(folder, folderShown, notice);
+    if (!lock)
+        return failed(lock.error());
+    removeStaleFiles(folder, folderShown, notice);
+    const auto temporary = writeTemporaryFile(folder, hash);
+    if (!temporary)
+        return failed(temporary.error());
+    if (const auto placed = putInPlace(folder, folderShown, folderInfo.st_mode, temporary->name);
+        !placed)
+        return failed(placed.error());
     // The setting is in place now, whatever follows.
     if (::fsync(folder) != 0 && notice)
         notice("The new setting is in place, but " + folderShown

@@ -391,21 +391,15 @@ void tst_password::damagedHashIsRefused()
 
 void tst_password::writeSystemPasswordRoundTrip()
 {
+    // The modes written under a strict umask are tst_password_os's; here a password beyond
+    // ASCII goes in as a QString, over a damaged setting, and the sign-in takes it.
     const QString first = QStringLiteral("Sälä 1 ÄÖ");
 #ifdef Q_OS_UNIX
-    // Left by an administrator's strict umask, and damaged: the sign-in of every user must
-    // read the new one.
     writeFile(systemFile(), "[other]\nkey=1\n");
-    QFile::setPermissions(systemFile(), QFile::ReadOwner | QFile::WriteOwner);
-    QFile::setPermissions(
-        QFileInfo(systemFile()).path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const mode_t umaskBefore = umask(077);
-    const auto written = password::writeSystemPassword(first);
-    umask(umaskBefore);
-    QVERIFY2(written, qPrintable(written ? QString() : written.error()));
-#else
+#endif
     const auto written = password::writeSystemPassword(first);
     QVERIFY2(written, qPrintable(written ? QString() : written.error()));
+#ifndef Q_OS_UNIX
     // Where QSettings (NativeFormat) keeps it, as a string.
     const QVariant stored = QSettings(registryKey(), QSettings::NativeFormat).value(hashKey);
     QVERIFY(stored.toString().startsWith(QStringLiteral("$argon2id$")));
@@ -417,12 +411,6 @@ void tst_password::writeSystemPasswordRoundTrip()
     const QByteArray stored = readFile(systemFile());
     QVERIFY(stored.contains("$argon2id$"));
     QVERIFY(!stored.contains(first.toUtf8()));
-    const QFile::Permissions ownerGroupOther(0x7077); // leaves out the ReadUser... bits
-    const QFile::Permissions readable
-        = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-    QCOMPARE(QFile::permissions(systemFile()) & ownerGroupOther, readable);
-    QCOMPARE(QFile::permissions(QFileInfo(systemFile()).path()) & ownerGroupOther,
-        readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
 #endif
 
     QVERIFY(password::writeSystemPassword(QStringLiteral("second")));

@@ -800,11 +800,33 @@ TEST_F(PosixSetting, RelativePlaceIsCheckedFromTheWorkingFolder)
     EXPECT_EQ(stateOf(stored), SettingState::Damaged);
 }
 
-TEST_F(PosixSetting, WritesReadableByEveryoneWhateverTheUmask)
+// Under an administrator's strict umask the setting is written readable by every user, in a
+// folder every user can search, whether the write makes the folder or finds it private with a
+// damaged setting; nothing but the setting and its lock is left there.
+struct UmaskCase
 {
-    writeSetting("[other]\nkey=1\n"); // damaged
-    fs::permissions(file, fs::perms(0600));
-    fs::permissions(folder, fs::perms(0700));
+    const char* label;
+    std::function<void(const fs::path& root)> make;
+};
+
+const UmaskCase kStrictUmask[] = {
+    {"FolderMadeByTheWrite", [](const fs::path&) {}},
+    {"PrivateFolderAndDamagedSetting",
+        [](const fs::path& root) {
+            makeFolder(root);
+            platform_test::writeFile(root / "vilkotti/vilkotti.conf", "[other]\nkey=1\n");
+            fs::permissions(root / "vilkotti/vilkotti.conf", fs::perms(0600));
+            fs::permissions(root / "vilkotti", fs::perms(0700));
+        }},
+};
+
+class StrictUmask : public PosixSetting, public testing::WithParamInterface<UmaskCase>
+{
+};
+
+TEST_P(StrictUmask, WritesReadableByEveryone)
+{
+    GetParam().make(root);
     const mode_t before = umask(077);
     const Written result = write();
     umask(before);
@@ -814,17 +836,6 @@ TEST_F(PosixSetting, WritesReadableByEveryoneWhateverTheUmask)
     const password_os::StoredSetting stored = read();
     ASSERT_EQ(stateOf(stored), SettingState::Present) << problemOf(stored);
     EXPECT_EQ(**stored, kHash);
-}
-
-TEST_F(PosixSetting, MakesTheFolderReadableByEveryone)
-{
-    const mode_t before = umask(077);
-    const Written result = write();
-    umask(before);
-    ASSERT_TRUE(result) << result.error().cause;
-    EXPECT_EQ(fs::status(folder).permissions(), fs::perms(0755));
-    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0644));
-    // Nothing but the setting and its lock is left in the folder.
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
@@ -832,6 +843,9 @@ TEST_F(PosixSetting, MakesTheFolderReadableByEveryone)
     EXPECT_EQ(names, (std::vector<std::string> {"vilkotti.conf", "vilkotti.conf.lock"}));
     EXPECT_EQ(fs::status(folder / "vilkotti.conf.lock").permissions(), fs::perms(0600));
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, StrictUmask, testing::ValuesIn(kStrictUmask),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(PosixSetting, RemovesOnlyWhatAKilledRunLeftAndSaysSo)
 {
@@ -1118,6 +1132,7 @@ protected:
     }
     ~WindowsSetting() override { RegDeleteTreeW(HKEY_LOCAL_MACHINE, wide(root).c_str()); }
 
+public: // the tables' cases fill the key through these
     static std::wstring wide(const std::string& text)
     {
         return std::wstring(text.begin(), text.end());
@@ -1143,6 +1158,7 @@ protected:
         setValue("login", L"passwordHash", type, text.c_str(), DWORD((text.size() + 1) * 2));
     }
 
+protected:
     password_os::SettingPlace place() const { return password_os::testPlace(root, root); }
     password_os::StoredSetting read() const { return password_os::readSystemSetting(place()); }
 
@@ -1158,64 +1174,77 @@ TEST(WindowsSettingDescription, NamesTheKeyAndValue)
         "HKEY_LOCAL_MACHINE\\SOFTWARE\\vilkotti\\vilkotti\\login, value passwordHash");
 }
 
-TEST_F(WindowsSetting, NoKeyIsAbsent)
+// What the registry holds under the test's key, and what the sign-in makes of it: only the one
+// REG_SZ value with a hash in it is a setting.
+struct RegistryCase
 {
-    EXPECT_EQ(stateOf(read()), SettingState::Absent);
-}
+    const char* label;
+    std::function<void(const WindowsSetting& key)> make;
+    SettingState state;
+};
 
-TEST_F(WindowsSetting, EmptyKeyIsDamaged)
-{
-    setValue("", nullptr, 0, nullptr, 0);
-    EXPECT_EQ(stateOf(read()), SettingState::Damaged);
-}
+const wchar_t kWithNul[] = L"ab\0cd";
 
-TEST_F(WindowsSetting, LoginKeyWithoutValueIsDamaged)
-{
-    setValue("login", nullptr, 0, nullptr, 0);
-    EXPECT_EQ(stateOf(read()), SettingState::Damaged);
-}
+const RegistryCase kRegistry[] = {
+    {"NoKey", [](const WindowsSetting&) {}, SettingState::Absent},
+    {"EmptyKey", [](const WindowsSetting& key) { key.setValue("", nullptr, 0, nullptr, 0); },
+        SettingState::Damaged},
+    {"LoginKeyWithoutValue",
+        [](const WindowsSetting& key) { key.setValue("login", nullptr, 0, nullptr, 0); },
+        SettingState::Damaged},
+    {"OtherValuesOnly",
+        [](const WindowsSetting& key) {
+            key.setValue("login", L"PasswordHashOld", REG_SZ, kWideHash.c_str(),
+                DWORD((kWideHash.size() + 1) * 2));
+        },
+        SettingState::Damaged},
+    {"String", [](const WindowsSetting& key) { key.setString(kWideHash); }, SettingState::Present},
+    {"ExpandableString", [](const WindowsSetting& key) { key.setString(kWideHash, REG_EXPAND_SZ); },
+        SettingState::Damaged},
+    {"MultiString", [](const WindowsSetting& key) { key.setString(kWideHash, REG_MULTI_SZ); },
+        SettingState::Damaged},
+    {"Binary", [](const WindowsSetting& key) { key.setString(kWideHash, REG_BINARY); },
+        SettingState::Damaged},
+    {"Number",
+        [](const WindowsSetting& key) {
+            const DWORD number = 1;
+            key.setValue("login", L"passwordHash", REG_DWORD, &number, sizeof number);
+        },
+        SettingState::Damaged},
+    {"EmptyString", [](const WindowsSetting& key) { key.setString(std::wstring()); },
+        SettingState::Damaged},
+    {"StringWithABlank", [](const WindowsSetting& key) { key.setString(L"has blank"); },
+        SettingState::Damaged},
+    {"StringBeyondAscii", [](const WindowsSetting& key) { key.setString(L"S\u00e4l\u00e4"); },
+        SettingState::Damaged},
+    {"HugeString", [](const WindowsSetting& key) { key.setString(std::wstring(5000, L'a')); },
+        SettingState::Damaged},
+    {"StringWithANul",
+        [](const WindowsSetting& key) {
+            key.setValue("login", L"passwordHash", REG_SZ, kWithNul, sizeof kWithNul);
+        },
+        SettingState::Damaged},
+    {"OddByteCount",
+        [](const WindowsSetting& key) { key.setValue("login", L"passwordHash", REG_SZ, "abc", 3); },
+        SettingState::Damaged},
+};
 
-TEST_F(WindowsSetting, OtherValuesOnlyAreDamaged)
+class RegistryContents : public WindowsSetting, public testing::WithParamInterface<RegistryCase>
 {
-    setValue(
-        "login", L"PasswordHashOld", REG_SZ, kWideHash.c_str(), DWORD((kWideHash.size() + 1) * 2));
-    EXPECT_EQ(stateOf(read()), SettingState::Damaged);
-}
+};
 
-TEST_F(WindowsSetting, StringIsPresent)
+TEST_P(RegistryContents, DecideWhetherTheSettingIsThere)
 {
-    setString(kWideHash);
+    GetParam().make(*this);
     const password_os::StoredSetting stored = read();
-    ASSERT_EQ(stateOf(stored), SettingState::Present) << problemOf(stored);
-    EXPECT_EQ(**stored, kHash);
+    ASSERT_EQ(stateOf(stored), GetParam().state) << problemOf(stored);
+    if (GetParam().state == SettingState::Present) {
+        EXPECT_EQ(**stored, kHash);
+    }
 }
 
-TEST_F(WindowsSetting, WrongTypesAreDamaged)
-{
-    for (const DWORD type : {DWORD(REG_EXPAND_SZ), DWORD(REG_MULTI_SZ), DWORD(REG_BINARY)}) {
-        SCOPED_TRACE(type);
-        setString(kWideHash, type);
-        EXPECT_EQ(stateOf(read()), SettingState::Damaged);
-    }
-    const DWORD number = 1;
-    setValue("login", L"passwordHash", REG_DWORD, &number, sizeof number);
-    EXPECT_EQ(stateOf(read()), SettingState::Damaged);
-}
-
-TEST_F(WindowsSetting, EmptyMalformedAndHugeStringsAreDamaged)
-{
-    for (const std::wstring& text : {std::wstring(), std::wstring(L"has blank"),
-             std::wstring(L"S\u00e4l\u00e4"), std::wstring(5000, L'a')}) {
-        setString(text);
-        EXPECT_EQ(stateOf(read()), SettingState::Damaged);
-    }
-    const wchar_t withNul[] = L"ab\0cd";
-    setValue("login", L"passwordHash", REG_SZ, withNul, sizeof withNul);
-    EXPECT_EQ(stateOf(read()), SettingState::Damaged);
-    const char odd[] = "abc";
-    setValue("login", L"passwordHash", REG_SZ, odd, 3);
-    EXPECT_EQ(stateOf(read()), SettingState::Damaged);
-}
+INSTANTIATE_TEST_SUITE_P(Table, RegistryContents, testing::ValuesIn(kRegistry),
+    [](const auto& info) { return std::string(info.param.label); });
 
 // Who may change the keys, as an SDDL security descriptor put on the root key or on login.
 struct KeySecurityCase

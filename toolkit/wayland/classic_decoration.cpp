@@ -9,6 +9,25 @@
 #include <QWindow>
 
 namespace toolkit {
+namespace {
+
+// The window's edges a point in the frame around the contents lies beyond: the title bar's top
+// is the top edge.
+Qt::Edges edgesAt(const QPointF& local, const QRectF& contents, const QRect& bar)
+{
+    Qt::Edges edges;
+    if (local.x() < contents.left())
+        edges |= Qt::LeftEdge;
+    if (local.x() >= contents.right())
+        edges |= Qt::RightEdge;
+    if (local.y() < bar.top())
+        edges |= Qt::TopEdge;
+    if (local.y() >= contents.bottom())
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+} // namespace
 
 ClassicDecoration::ClassicDecoration()
 {
@@ -148,16 +167,7 @@ bool ClassicDecoration::handleMouse(QtWaylandClient::QWaylandInputDevice* inputD
         if (!button && QRectF(bar.bar).contains(local))
             startMove(inputDevice, buttons);
         else if (!button && !fixedSize()) {
-            Qt::Edges edges;
-            if (local.x() < contents.left())
-                edges |= Qt::LeftEdge;
-            if (local.x() >= contents.right())
-                edges |= Qt::RightEdge;
-            if (local.y() < bar.bar.top())
-                edges |= Qt::TopEdge;
-            if (local.y() >= contents.bottom())
-                edges |= Qt::BottomEdge;
-            if (edges)
+            if (const Qt::Edges edges = edgesAt(local, contents, bar.bar))
                 startResize(inputDevice, edges, buttons);
         }
     } else if (isLeftReleased(buttons)) {
