@@ -219,6 +219,7 @@ TEST_F(Order, QuantityTextOutcomes)
         const char* text;
         QuantityOutcome outcome;
         std::int16_t maara; // starting from 7
+        const NumberFormat* format = &kEnglish;
     };
     const Case cases[] {
         {"12", QuantityOutcome::Accepted, 12},
@@ -237,31 +238,23 @@ TEST_F(Order, QuantityTextOutcomes)
         {"40000", QuantityOutcome::Overflow, 7},
         {"-40000", QuantityOutcome::Overflow, 7},
         {"1e99999", QuantityOutcome::Overflow, 7},
+        // In a comma-decimal locale. The other locale's decimal mark is no number there, so it
+        // is reported rather than read as ten times the quantity.
+        {"3,5", QuantityOutcome::Accepted, 4, &kGerman},
+        {"1.500", QuantityOutcome::Accepted, 1500, &kGerman},
+        {"1.5", QuantityOutcome::Rejected, 7, &kGerman},
+        {"1,000.5", QuantityOutcome::Rejected, 7, &kGerman},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("text \"") + c.text + "\"");
+        SCOPED_TRACE(
+            std::string("text \"") + c.text + "\", decimal \"" + c.format->decimalSeparator + "\"");
         state.Maara = 7;
-        EXPECT_EQ(typeQuantity(c.text), c.outcome);
+        EXPECT_EQ(typeQuantity(c.text, *c.format), c.outcome);
         EXPECT_EQ(state.Maara, c.maara);
         EXPECT_EQ(state.TyyppiHinta, 100);
         EXPECT_EQ(state.Lisa1Hinta, 0);
         EXPECT_EQ(state.Lisa2Hinta, 0);
     }
-}
-
-// The other locale's decimal mark is no number here, so it is reported rather than read as ten
-// times the quantity.
-TEST_F(Order, QuantityTextFollowsTheLocale)
-{
-    EXPECT_EQ(typeQuantity("3,5", kGerman), QuantityOutcome::Accepted);
-    EXPECT_EQ(state.Maara, 4);
-    EXPECT_EQ(typeQuantity("2,5", kEnglish), QuantityOutcome::Rejected);
-    EXPECT_EQ(typeQuantity("1.5", kGerman), QuantityOutcome::Rejected);
-    EXPECT_EQ(state.Maara, 4);
-    EXPECT_EQ(typeQuantity("1,000.5", kGerman), QuantityOutcome::Rejected);
-    EXPECT_EQ(state.Maara, 4);
-    EXPECT_EQ(typeQuantity("1.500", kGerman), QuantityOutcome::Accepted);
-    EXPECT_EQ(state.Maara, 1500);
 }
 
 TEST_F(Order, SizesAndExtras)
