@@ -14,7 +14,7 @@ constexpr std::array<std::int16_t, kSizeCount> kSizePrices {100, 200, 300, 400};
 constexpr std::int16_t kExtra1Price = 50;
 constexpr std::int16_t kExtra2Price = 100;
 
-// Shown for a total that no 16-bit number holds.
+// Shown where no total can be: the total or the quantity text outside 16 bits.
 constexpr const char* kOverflowText = "Overflow";
 
 bool isSizePosition(int position)

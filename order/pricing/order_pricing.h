@@ -18,7 +18,8 @@ struct OrderState
     std::int16_t Lisa2Hinta = 0; // price of extra 2, "Vahattu"
     std::int16_t Maara = 0; // ordered quantity
     // The quantity text is a number outside 16 bits: Maara keeps its old value, so the total
-    // shows "Overflow" until the next text that is no such number.
+    // shows "Overflow" until a quantity text that fits, or an empty one (a rejected text
+    // changes nothing).
     bool quantityOverflows = false;
 };
 

@@ -341,8 +341,8 @@ TEST_F(Order, GiantWithBothExtrasOverflowsFrom60AndRecovers)
 
 // "Overflow" stays while the quantity text is a number outside 16 bits, whatever is chosen
 // meanwhile (Maara keeps the last quantity that fitted, whose total would be a wrong answer),
-// and goes with the next text that is no such number: a quantity that fits, or an empty box,
-// after which the last quantity is priced. A rejected text changes nothing.
+// and goes with the next quantity text that fits, or an empty box, after which the last
+// quantity is priced. A rejected text changes nothing.
 TEST_F(Order, OverflowShowsWhileTheQuantityTextIsOutside16Bits)
 {
     struct Case
