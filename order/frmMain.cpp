@@ -1,5 +1,5 @@
-// The order window and its handlers. The arithmetic lives in order_pricing; this file
-// only feeds it the user's choices and shows the answer.
+// The order window and its handlers. The arithmetic and what the total shows live in
+// order_pricing; this file only feeds it the user's choices and shows the answer.
 #include "order/frmMain.h"
 
 #include "about/frmAbout.h"
@@ -242,17 +242,12 @@ void frmMain::TextMaara_Change()
     }
     switch (outcome) {
     case order::QuantityOutcome::Accepted:
-        quantityOverflows_ = false;
+    case order::QuantityOutcome::Overflow:
         refreshTotal();
         break;
     case order::QuantityOutcome::Ignored:
         // An empty box keeps the last quantity, which the next change prices; until then the
-        // total shows what it showed. "Overflow" stays only while the text cannot be priced.
-        quantityOverflows_ = false;
-        break;
-    case order::QuantityOutcome::Overflow:
-        quantityOverflows_ = true;
-        refreshTotal();
+        // total shows what it showed.
         break;
     case order::QuantityOutcome::Rejected:
         toolkit::msgBox(
@@ -264,9 +259,7 @@ void frmMain::TextMaara_Change()
 
 void frmMain::refreshTotal()
 {
-    const std::optional<std::string> text
-        = quantityOverflows_ ? std::nullopt : order::totalText(order_);
-    ui_->LabelHinta->setText(text ? QString::fromStdString(*text) : QStringLiteral("Overflow"));
+    ui_->LabelHinta->setText(QString::fromStdString(order::totalText(order_)));
     spokenTotal_->update();
 }
 

@@ -61,9 +61,6 @@ private:
 
     std::unique_ptr<Ui::frmMain> ui_;
     order::OrderState order_;
-    // The quantity text is a number outside 16 bits: Maara keeps its old value, so no total can
-    // be shown until a text that fits. An empty text changes nothing, this included.
-    bool quantityOverflows_ = false;
     order::NumberFormat numberFormat_;
     toolkit::ImageList imlIcons;
     QTimer millennium;

@@ -1,5 +1,5 @@
-// The order's price tables, the operations that change its fields and the total,
-// all in checked signed 16-bit arithmetic.
+// The order's price tables, the operations that change its fields and the total, all in
+// checked signed 16-bit arithmetic, and what the total shows.
 #include "order/pricing/order_pricing.h"
 
 #include <array>
@@ -13,6 +13,9 @@ constexpr std::array<std::int16_t, kSizeCount> kSizePrices {100, 200, 300, 400};
 
 constexpr std::int16_t kExtra1Price = 50;
 constexpr std::int16_t kExtra2Price = 100;
+
+// Shown where no total can be: the total or the quantity text outside 16 bits.
+constexpr const char* kOverflowText = "Overflow";
 
 bool isSizePosition(int position)
 {
@@ -43,6 +46,7 @@ void initialise(OrderState& order)
     order.Lisa2Hinta = 0;
     order.TyyppiHinta = kSizePrices[0];
     order.Maara = 1;
+    order.quantityOverflows = false;
 }
 
 void sizeChosen(OrderState& order, int position)
@@ -67,11 +71,18 @@ QuantityOutcome quantityTextChanged(
     const auto quantity = toQuantity(text, format);
     if (quantity) {
         order.Maara = *quantity;
+        order.quantityOverflows = false;
         return QuantityOutcome::Accepted;
     }
-    if (quantity.error() == QuantityError::OutOfRange)
+    if (quantity.error() == QuantityError::OutOfRange) {
+        order.quantityOverflows = true;
         return QuantityOutcome::Overflow;
-    return text.empty() ? QuantityOutcome::Ignored : QuantityOutcome::Rejected;
+    }
+    if (text.empty()) {
+        order.quantityOverflows = false; // the last quantity is what the next change prices
+        return QuantityOutcome::Ignored;
+    }
+    return QuantityOutcome::Rejected; // the window puts a quantity that fits in its place
 }
 
 std::optional<std::int16_t> total(const OrderState& order)
@@ -85,12 +96,10 @@ std::optional<std::int16_t> total(const OrderState& order)
     return fitInt16(std::int32_t {*unitPrice} * order.Maara);
 }
 
-std::optional<std::string> totalText(const OrderState& order)
+std::string totalText(const OrderState& order)
 {
-    const auto value = total(order);
-    if (!value)
-        return std::nullopt;
-    return std::to_string(*value);
+    const auto value = order.quantityOverflows ? std::nullopt : total(order);
+    return value ? std::to_string(*value) : std::string {kOverflowText};
 }
 
 } // namespace order

@@ -27,7 +27,6 @@ private slots:
     void masksEveryCharacterWithAStar();
     void wrongPasswordsThenTheRightOne();
     void wrongPasswordSelectsTheWholeText();
-    void passwordIsCaseSensitive();
     void userNameTakesNoPart();
     void leavingWithoutSigningIn_data();
     void leavingWithoutSigningIn();
@@ -118,11 +117,13 @@ void tst_Login::wrongPasswordsThenTheRightOne()
 {
     auto s = show();
     MessageBoxAnswerer answerer;
-    for (const char* wrong : {"x", "vv", "password"}) {
+    // The password setting's verdicts are the password tests' table; the dialog checks what was
+    // typed as it stands (no other case, for one).
+    for (const char* wrong : {"x", "V", "vv", "password"}) {
         typeAndPressEnter(QString::fromLatin1(wrong));
         QVERIFY(s.dialog->isVisible());
     }
-    QCOMPARE(answerer.seen.size(), 3);
+    QCOMPARE(answerer.seen.size(), 4);
     for (const auto& message : answerer.seen) {
         QCOMPARE(message.title, QStringLiteral("Login"));
         QCOMPARE(message.text, QStringLiteral("Invalid Password, the police is on the way."));
@@ -133,7 +134,7 @@ void tst_Login::wrongPasswordsThenTheRightOne()
     typeAndPressEnter(QStringLiteral("v")); // replaces the selected wrong one
     QVERIFY(s.dialog->OK);
     QVERIFY(s.dialog->isHidden());
-    QCOMPARE(answerer.seen.size(), 3);
+    QCOMPARE(answerer.seen.size(), 4);
     toolkit::LoadedWindows::unload(s.dialog.get());
 }
 
@@ -148,16 +149,6 @@ void tst_Login::wrongPasswordSelectsTheWholeText()
     QCOMPARE(s.password->selectedText(), QStringLiteral("wrong"));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("v"));
     QCOMPARE(s.password->text(), QStringLiteral("v"));
-    s.dialog->reject();
-}
-
-void tst_Login::passwordIsCaseSensitive()
-{
-    auto s = show();
-    MessageBoxAnswerer answerer;
-    typeAndPressEnter(QStringLiteral("V"));
-    QCOMPARE(answerer.seen.size(), 1);
-    QVERIFY(!s.dialog->OK);
     s.dialog->reject();
 }
 

@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -30,6 +31,16 @@ using testing_support::ShownBox;
 namespace {
 const QString kOutOfStock = QStringLiteral("You are out of vilkottis. Time to grow some more.");
 const QString kPrintPlaceholder = QStringLiteral("Print Code goes here!");
+
+// The time as the locale writes hours and minutes: its short format with every second and
+// millisecond field and the separator before it taken out. Worked out here, apart from the
+// panels' own code, whose cases are the table of statusTimeHasHoursAndMinutes.
+QString hoursAndMinutes(const QLocale& locale, QTime time)
+{
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(QRegularExpression(QStringLiteral("[^HhmAaPpt' ]*[sz]+")));
+    return locale.toString(time, format.trimmed());
+}
 } // namespace
 
 class tst_MainCommands : public QObject
@@ -208,9 +219,8 @@ void tst_MainCommands::statusPanelsShowNow()
     const QDateTime before = now.addSecs(-60); // the minute may just have turned
     QVERIFY(date->text() == locale.toString(now.date(), QLocale::ShortFormat)
         || date->text() == locale.toString(before.date(), QLocale::ShortFormat));
-    const QString format = StatusPanels::hoursMinutesFormat(locale);
-    QVERIFY(time->text() == locale.toString(now.time(), format)
-        || time->text() == locale.toString(before.time(), format));
+    QVERIFY(time->text() == hoursAndMinutes(locale, now.time())
+        || time->text() == hoursAndMinutes(locale, before.time()));
     for (QLabel* panel : {status, date, time}) {
         QVERIFY(panel->width() >= toolkit::twipsToPixels(1440));
         QCOMPARE(panel->frameShadow(), QFrame::Sunken);
@@ -264,7 +274,7 @@ void tst_MainCommands::statusDateFollowsMidnight()
     QCOMPARE(date->text(), locale.toString(QDate(2026, 12, 31), QLocale::ShortFormat));
     now = QDateTime(QDate(2027, 1, 1), QTime(0, 0));
     QTRY_COMPARE(date->text(), locale.toString(QDate(2027, 1, 1), QLocale::ShortFormat));
-    QCOMPARE(time->text(), locale.toString(QTime(0, 0), StatusPanels::hoursMinutesFormat(locale)));
+    QCOMPARE(time->text(), hoursAndMinutes(locale, QTime(0, 0)));
 }
 
 void tst_MainCommands::statusTimeHasHoursAndMinutes_data()

@@ -35,8 +35,7 @@ private slots:
     void pastingTheQuantity();
     void emptyThenLetterResetsToOne();
     void rejectedQuantityShowsARealMessageBox();
-    void overflowShowsOverflowUntilATotalCanBeShown();
-    void quantityOutside16BitsKeepsOverflowUntilOneFits();
+    void overflowShowsUntilTheQuantityFits();
     void aHugePasteKeepsItsMeaningInAShortText_data();
     void aHugePasteKeepsItsMeaningInAShortText();
     void emptiedQuantityKeepsTheLastOne_data();
@@ -139,8 +138,6 @@ void tst_OrderWindow::typingTheQuantity_data()
     QTest::newRow("13") << QStringLiteral("3") << QStringLiteral("1300");
     QTest::newRow("1.5 rounds to even") << QStringLiteral(".5") << QStringLiteral("200");
     QTest::newRow("-3") << QStringLiteral("\b3^-") << QStringLiteral("-300");
-    QTest::newRow("0.4") << QStringLiteral("\b0.4") << QStringLiteral("0");
-    QTest::newRow("327 is the last") << QStringLiteral("\b327") << QStringLiteral("32700");
     QTest::newRow("blanks around") << QStringLiteral(" ") << QStringLiteral("100");
 }
 
@@ -203,26 +200,21 @@ void tst_OrderWindow::rejectedQuantityShowsARealMessageBox()
     QCOMPARE(total(), QStringLiteral("100"));
 }
 
-void tst_OrderWindow::overflowShowsOverflowUntilATotalCanBeShown()
+// The total shows what the order says it shows, after the quantity and after a choice: here
+// "Overflow" beside a quantity text outside 16 bits, until a text that fits (the cases are the
+// pricing tests' table).
+void tst_OrderWindow::overflowShowsUntilTheQuantityFits()
 {
     RecordingMessages messages;
-    control<QComboBox>("ComboTyyppi")->setCurrentIndex(3);
-    control<QCheckBox>("CheckLisa1")->setChecked(true);
-    control<QCheckBox>("CheckLisa2")->setChecked(true);
-    typeQuantity(QStringLiteral("\b59"));
-    QCOMPARE(total(), QStringLiteral("32450"));
-    typeQuantity(QStringLiteral("\b\b60"));
+    quantity()->setText(QStringLiteral("40000")); // pasted
     QCOMPARE(total(), QStringLiteral("Overflow"));
-    QCOMPARE(window_->orderState().Maara, 60); // the field keeps its new value
-
-    control<QCheckBox>("CheckLisa2")->setChecked(false); // 450 x 60 fits again
-    QCOMPARE(total(), QStringLiteral("27000"));
-    QCOMPARE(window_->orderState().Lisa2Hinta, 0);
+    QTest::mouseClick(control<QCheckBox>("CheckLisa1"), Qt::LeftButton);
+    QCOMPARE(total(), QStringLiteral("Overflow")); // not 150, the total of the 1 kept
+    quantity()->setText(QStringLiteral("3"));
+    QCOMPARE(total(), QStringLiteral("450"));
     QVERIFY(messages.seen.isEmpty());
 }
 
-// A quantity text outside 16 bits leaves Maara at its old value: no size or extra may then
-// show the total of that old quantity beside a box that reads 40000.
 void tst_OrderWindow::aHugePasteKeepsItsMeaningInAShortText_data()
 {
     // A megabyte pasted: cut to a length, its zeros or blanks would make it another number.
@@ -256,40 +248,6 @@ void tst_OrderWindow::aHugePasteKeepsItsMeaningInAShortText()
     QCOMPARE(quantity()->text(), kept);
     QCOMPARE(this->total(), total);
     QVERIFY(messages.seen.isEmpty());
-}
-
-void tst_OrderWindow::quantityOutside16BitsKeepsOverflowUntilOneFits()
-{
-    RecordingMessages messages;
-    quantity()->setText(QStringLiteral("2"));
-    QCOMPARE(total(), QStringLiteral("200"));
-    quantity()->setText(QStringLiteral("40000")); // pasted
-    QCOMPARE(total(), QStringLiteral("Overflow"));
-    QTest::mouseClick(control<QCheckBox>("CheckLisa1"), Qt::LeftButton);
-    QCOMPARE(total(), QStringLiteral("Overflow"));
-    control<QComboBox>("ComboTyyppi")->setCurrentIndex(1);
-    QCOMPARE(total(), QStringLiteral("Overflow"));
-    const order::OrderState& state = window_->orderState();
-    QCOMPARE(state.Maara, 2);
-    QCOMPARE(state.TyyppiHinta, 200); // the choices themselves still count
-    QCOMPARE(state.Lisa1Hinta, 50);
-
-    QTest::mouseClick(control<QCheckBox>("CheckLisa2"), Qt::LeftButton);
-    QCOMPARE(total(), QStringLiteral("Overflow"));
-    quantity()->setText(QStringLiteral("-1e9"));
-    QCOMPARE(total(), QStringLiteral("Overflow"));
-
-    quantity()->setText(QStringLiteral("3")); // the next quantity that fits is priced
-    QCOMPARE(total(), QStringLiteral("1050"));
-    QTest::mouseClick(control<QCheckBox>("CheckLisa2"), Qt::LeftButton);
-    QCOMPARE(total(), QStringLiteral("750"));
-    QVERIFY(messages.seen.isEmpty());
-
-    quantity()->setText(QStringLiteral("99999"));
-    typeQuantity(QStringLiteral("x")); // rejected: the message, then the box reads 1 again
-    QCOMPARE(messages.seen.size(), 1);
-    QCOMPARE(quantity()->text(), QStringLiteral("1"));
-    QCOMPARE(total(), QStringLiteral("250"));
 }
 
 void tst_OrderWindow::emptiedQuantityKeepsTheLastOne_data()

@@ -131,9 +131,7 @@ void checkTotals(order::OrderState state)
                 const std::optional<std::int16_t> total = order::total(state);
                 FUZZ_CHECK(total.has_value() == fits);
                 FUZZ_CHECK(!fits || *total == exact);
-                const std::optional<std::string> text = order::totalText(state);
-                FUZZ_CHECK(text.has_value() == fits);
-                FUZZ_CHECK(!fits || *text == std::to_string(exact));
+                FUZZ_CHECK(order::totalText(state) == (fits ? std::to_string(exact) : "Overflow"));
             }
         }
     }
@@ -181,6 +179,7 @@ void checkFormat(std::string_view text, const order::NumberFormat& format)
     if (quantity.error() == order::QuantityError::OutOfRange) {
         FUZZ_CHECK(numeric);
         FUZZ_CHECK(outcome == order::QuantityOutcome::Overflow);
+        FUZZ_CHECK(order::totalText(state) == "Overflow");
         const double reference = referenceValue(text, format);
         FUZZ_CHECK(!(std::fabs(reference) < 32767.5 - 1e-6));
         return;

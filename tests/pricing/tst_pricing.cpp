@@ -1,5 +1,6 @@
 // Tests of the order pricing: the numeric test and quantity conversion in several
-// locales, the quantity outcomes, the size and extras tables and the checked total.
+// locales, the quantity outcomes, the size and extras tables, the checked total and when the
+// total shows "Overflow".
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -202,7 +203,7 @@ protected:
 
 TEST_F(Order, InitialiseGivesSmallSizeNoExtrasQuantityOneTotal100)
 {
-    state = OrderState {7, 8, 9, 10};
+    state = OrderState {7, 8, 9, 10, true}; // a quantity text outside 16 bits too
     order::initialise(state);
     EXPECT_EQ(state.TyyppiHinta, 100);
     EXPECT_EQ(state.Lisa1Hinta, 0);
@@ -218,6 +219,7 @@ TEST_F(Order, QuantityTextOutcomes)
         const char* text;
         QuantityOutcome outcome;
         std::int16_t maara; // starting from 7
+        const NumberFormat* format = &kEnglish;
     };
     const Case cases[] {
         {"12", QuantityOutcome::Accepted, 12},
@@ -236,31 +238,23 @@ TEST_F(Order, QuantityTextOutcomes)
         {"40000", QuantityOutcome::Overflow, 7},
         {"-40000", QuantityOutcome::Overflow, 7},
         {"1e99999", QuantityOutcome::Overflow, 7},
+        // In a comma-decimal locale. The other locale's decimal mark is no number there, so it
+        // is reported rather than read as ten times the quantity.
+        {"3,5", QuantityOutcome::Accepted, 4, &kGerman},
+        {"1.500", QuantityOutcome::Accepted, 1500, &kGerman},
+        {"1.5", QuantityOutcome::Rejected, 7, &kGerman},
+        {"1,000.5", QuantityOutcome::Rejected, 7, &kGerman},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("text \"") + c.text + "\"");
+        SCOPED_TRACE(
+            std::string("text \"") + c.text + "\", decimal \"" + c.format->decimalSeparator + "\"");
         state.Maara = 7;
-        EXPECT_EQ(typeQuantity(c.text), c.outcome);
+        EXPECT_EQ(typeQuantity(c.text, *c.format), c.outcome);
         EXPECT_EQ(state.Maara, c.maara);
         EXPECT_EQ(state.TyyppiHinta, 100);
         EXPECT_EQ(state.Lisa1Hinta, 0);
         EXPECT_EQ(state.Lisa2Hinta, 0);
     }
-}
-
-// The other locale's decimal mark is no number here, so it is reported rather than read as ten
-// times the quantity.
-TEST_F(Order, QuantityTextFollowsTheLocale)
-{
-    EXPECT_EQ(typeQuantity("3,5", kGerman), QuantityOutcome::Accepted);
-    EXPECT_EQ(state.Maara, 4);
-    EXPECT_EQ(typeQuantity("2,5", kEnglish), QuantityOutcome::Rejected);
-    EXPECT_EQ(typeQuantity("1.5", kGerman), QuantityOutcome::Rejected);
-    EXPECT_EQ(state.Maara, 4);
-    EXPECT_EQ(typeQuantity("1,000.5", kGerman), QuantityOutcome::Rejected);
-    EXPECT_EQ(state.Maara, 4);
-    EXPECT_EQ(typeQuantity("1.500", kGerman), QuantityOutcome::Accepted);
-    EXPECT_EQ(state.Maara, 1500);
 }
 
 TEST_F(Order, SizesAndExtras)
@@ -294,37 +288,37 @@ TEST(Total, ChecksEveryStepFor16BitOverflow)
     struct Case
     {
         OrderState state; // TyyppiHinta, Lisa1Hinta, Lisa2Hinta, Maara
-        std::optional<std::string> text;
+        std::string shown;
     };
     const Case cases[] {
         {{400, 50, 100, 2}, "1100"},
         {{400, 50, 100, 59}, "32450"},
-        {{400, 50, 100, 60}, std::nullopt},
+        {{400, 50, 100, 60}, "Overflow"},
         {{100, 0, 0, 327}, "32700"},
-        {{100, 0, 0, 328}, std::nullopt},
+        {{100, 0, 0, 328}, "Overflow"},
         {{100, 0, 0, -3}, "-300"},
         {{100, 0, 0, -327}, "-32700"},
-        {{100, 0, 0, -328}, std::nullopt},
+        {{100, 0, 0, -328}, "Overflow"},
         {{100, 50, 100, 0}, "0"},
         {{1, 0, 0, 32767}, "32767"},
         {{1, 0, 0, -32768}, "-32768"},
-        {{-1, 0, 0, -32768}, std::nullopt},
+        {{-1, 0, 0, -32768}, "Overflow"},
         // The additions overflow on their own, even where the product would not.
-        {{32767, 50, 0, 0}, std::nullopt},
-        {{32700, 50, 100, 0}, std::nullopt},
+        {{32767, 50, 0, 0}, "Overflow"},
+        {{32700, 50, 100, 0}, "Overflow"},
         {{32717, 50, 0, 1}, "32767"},
         {{32617, 50, 100, 1}, "32767"},
         // An intermediate sum back inside the range does not hide an earlier overflow.
-        {{32767, 1, -100, 1}, std::nullopt},
-        {{-32768, -1, 100, 1}, std::nullopt},
+        {{32767, 1, -100, 1}, "Overflow"},
+        {{-32768, -1, 100, 1}, "Overflow"},
         {{-32768, 0, 0, 1}, "-32768"},
     };
     for (const auto& c : cases) {
         const auto& s = c.state;
         SCOPED_TRACE(testing::Message() << "(" << s.TyyppiHinta << " + " << s.Lisa1Hinta << " + "
                                         << s.Lisa2Hinta << ") * " << s.Maara);
-        EXPECT_EQ(order::totalText(s), c.text);
-        EXPECT_EQ(order::total(s).has_value(), c.text.has_value());
+        EXPECT_EQ(order::totalText(s), c.shown);
+        EXPECT_EQ(order::total(s).has_value(), c.shown != "Overflow");
     }
 }
 
@@ -339,18 +333,48 @@ TEST_F(Order, GiantWithBothExtrasOverflowsFrom60AndRecovers)
     // The field keeps its new value although no total can be produced.
     EXPECT_EQ(typeQuantity("60"), QuantityOutcome::Accepted);
     EXPECT_EQ(state.Maara, 60);
-    EXPECT_EQ(order::totalText(state), std::nullopt);
+    EXPECT_EQ(order::totalText(state), "Overflow");
     // A smaller size brings the total back without touching the quantity.
     order::sizeChosen(state, 0);
     EXPECT_EQ(order::totalText(state), "15000");
 }
 
-TEST_F(Order, ConversionOverflowKeepsTheLastQuantity)
+// "Overflow" stays while the quantity text is a number outside 16 bits, whatever is chosen
+// meanwhile (Maara keeps the last quantity that fitted, whose total would be a wrong answer),
+// and goes with the next quantity text that fits, or an empty box, after which the last
+// quantity is priced. A rejected text changes nothing.
+TEST_F(Order, OverflowShowsWhileTheQuantityTextIsOutside16Bits)
 {
-    EXPECT_EQ(typeQuantity("3"), QuantityOutcome::Accepted);
-    EXPECT_EQ(typeQuantity("40000"), QuantityOutcome::Overflow);
-    EXPECT_EQ(state.Maara, 3);
-    EXPECT_EQ(order::totalText(state), "300");
+    struct Case
+    {
+        const char* before; // typed over the first quantity, 1
+        const char* text; // typed next
+        const char* shown;
+        const char* afterChoices; // then Kanta and the medium size: (200 + 50) x the quantity
+    };
+    const Case cases[] {
+        // After a quantity that fits: a text outside 16 bits, one that fits, none, no number.
+        {"3", "40000", "Overflow", "Overflow"}, {"3", "-40000", "Overflow", "Overflow"},
+        {"3", "1e99999", "Overflow", "Overflow"},
+        {"3", "32767.5", "Overflow", "Overflow"}, // rounds to 32768
+        {"3", "7", "700", "1750"}, {"3", "", "300", "750"}, {"3", "abc", "300", "750"},
+        // The total itself outside 16 bits, 100 x 328 and 250 x 132.
+        {"3", "328", "Overflow", "Overflow"}, {"3", "132", "13200", "Overflow"},
+        // After a text outside 16 bits, where Maara is still 1.
+        {"40000", "7", "700", "1750"}, {"40000", "131", "13100", "32750"},
+        {"40000", "-1e9", "Overflow", "Overflow"}, {"40000", "", "100", "250"},
+        {"40000", "abc", "Overflow", "Overflow"}, // the window then puts 1 in its place
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.before + "\", then \"" + c.text + "\"");
+        order::initialise(state);
+        typeQuantity(c.before);
+        typeQuantity(c.text);
+        EXPECT_EQ(order::totalText(state), c.shown);
+        order::extra1Changed(state, CheckState::Checked);
+        order::sizeChosen(state, 1);
+        EXPECT_EQ(order::totalText(state), c.afterChoices);
+    }
 }
 
 } // namespace
