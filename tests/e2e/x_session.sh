@@ -24,7 +24,7 @@ start_xvfb() {
   exec 7> "$scratch/displayfd"
   Xvfb -displayfd 7 -noreset -nolisten tcp -screen 0 "$1" >"$scratch/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  wait_until 5 test -s "$scratch/displayfd" || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+  wait_until 10 test -s "$scratch/displayfd" || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
   xvfb_display=":$(head -n1 "$scratch/displayfd")"
 }
 

@@ -25,6 +25,14 @@ fail() {
   exit "${fail_status:-1}"
 }
 
+# Fails unless every program named is installed.
+need_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (see the README's ./dev test packages)"
+  done
+}
+
 # Polls a command every 0.05 s until it succeeds, for at most $1 (whole) seconds of waiting;
 # returns 1 when it never did. Only the pauses count towards the limit, so a machine under load,
 # where each try itself takes long, is given more time, never less.
@@ -66,13 +74,15 @@ make_private_folders() {
     XDG_CONFIG_HOME="$scratch/home" XDG_CACHE_HOME="$scratch/cache" XDG_DATA_HOME="$scratch/data"
 }
 
-# Ends the processes with the ids given (empty ones skipped) and waits for every child of the
-# script. Goes on past a process that has already gone, so that a test that failed half-way still
-# stops all the rest.
+# Ends the processes with the ids given (empty ones skipped) and waits for those that are the
+# script's children. Goes on past a process that has already gone, so that a test that failed
+# half-way still stops all the rest.
 stop_processes() {
   local pid
   for pid in "$@"; do
     [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
   done
-  wait 2>/dev/null || true
+  for pid in "$@"; do
+    [ -z "$pid" ] || wait "$pid" 2>/dev/null || true
+  done
 }
