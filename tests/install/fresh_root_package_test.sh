@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$(readlink -f "$0")")" && pwd)
 top=$here/../..
 roots=${VILKOTTI_ROOT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vilkotti-roots}
 root=$roots/$release-package
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$here/../harness/harness.sh"
 [ -f "$deb" ] || fail "no package $2"
 
 "$top/tools/debian-root.sh" make "$release" "$root"
