@@ -18,6 +18,8 @@ import subprocess
 import sys
 import time
 
+from x_driver import Failed, check, keyboard, run_driver
+
 PROGRAM, ARTIFACTS, ORCA_LAUNCHER, SCRATCH = sys.argv[1:5]
 WRONG_PASSWORD = "Zqwk"  # letters typed nowhere else in the session
 PASSWORD = "v"  # the shipped one
@@ -27,15 +29,6 @@ STEP_TIMEOUT = 30  # seconds; a step under load and AddressSanitizer takes a few
 # 07:49:15.329531 - SPEECH OUTPUT: 'checked'{'established': False}
 # 07:43:46.166778 - SPEECH OUTPUT: 'a medium vilkotti'[{'established': False}]
 SPEECH = re.compile(r"^[\d:.]+ - SPEECH OUTPUT: '(.*)'(?: voice=\w+)? ?(?:\{[^{}]*\}|\[\{[^{}]*\}\])?$")
-
-
-class Failed(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failed(message)
 
 
 class Contains:
@@ -159,12 +152,7 @@ class Orca:
         self.output.close()
 
 
-def keys(*names):
-    subprocess.run(["xdotool", "key", "--delay", "100"] + list(names), check=True)
-
-
-def type_text(text):
-    subprocess.run(["xdotool", "type", "--delay", "100", text], check=True)
+keys, type_text = keyboard(delay_ms=100)
 
 
 def after(orca, what, press, expected, timeout=STEP_TIMEOUT):
@@ -346,8 +334,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except Failed as failure:
-        print("FAIL: %s" % failure, file=sys.stderr)
-        sys.exit(1)
+    run_driver(main)
