@@ -1,9 +1,10 @@
 # The steps every test harness shares: the scripts that start the program (or a compositor,
 # Wine, a package) for a test and drive it. Its own folder, tests/harness/, because it belongs to
 # no one area: the X session (tests/e2e/x_session.sh), the Wayland sessions (tests/wayland/),
-# the Wine tests (tests/windows-wine/) and the install tests (tests/install/) all source it.
-# Sourced (bash), it defines functions and on_failure, nothing else. Product tools (tools/) keep
-# their own messages and do not depend on it.
+# the Wine tests (tests/windows-wine/), the install tests (tests/install/), the benchmarks
+# (tests/bench/) and the ./dev run test all source it. Sourced (bash), it defines functions and
+# on_failure, nothing else. Product tools (tools/) keep their own messages and do not depend
+# on it.
 #
 # A script finds it beside its own folder, from the build tree (CTest runs the scripts where
 # they are in the source tree) as from a copy of the whole tree:
@@ -62,7 +63,7 @@ expect_exit() {
 }
 
 # Makes the folder $scratch and points the program's XDG folders into it: a private runtime
-# folder (mode 700, as the program's Wayland and D-Bus sides want) and settings, cache and data
+# folder (mode 700, as the XDG specification and Qt ask) and settings, cache and data
 # folders of its own, with no system settings (an empty XDG_CONFIG_DIRS folder), so that nothing
 # of this machine's user or administrator (another password, say) reaches the test.
 # stop_processes does not remove it: the session's own stop does, with rm -rf "$scratch".
