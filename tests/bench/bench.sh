@@ -42,10 +42,7 @@ done
 
 source "$(dirname "$0")/../e2e/x_session.sh"
 # A run that cannot be measured is no missed target.
-fail() {
-  echo "FAIL: $*" >&2
-  exit 2
-}
+fail_status=2
 start_x_session
 results=$scratch/results
 mkdir -p "$results"
@@ -62,8 +59,7 @@ DISPLAY=$floor_display start_window_manager
 floor_wm_pid=$wm_pid
 scratch=$first_scratch xvfb_pid=$first_xvfb_pid wm_pid=$first_wm_pid
 stop_bench() {
-  [ -z "${floor_pid:-}" ] || kill "$floor_pid" 2>/dev/null || true
-  kill "$floor_wm_pid" "$floor_xvfb_pid" 2>/dev/null || true
+  stop_processes "${floor_pid:-}" "$floor_wm_pid" "$floor_xvfb_pid"
   stop_x_session
 }
 trap stop_bench EXIT
@@ -74,12 +70,10 @@ launch() {
   local out=$scratch/launch.$RANDOM
   "$launcher" "$@" >"$out" 2>"$out.err" &
   launcher_pid=$!
-  local i
-  for i in $(seq 400); do
-    [ -s "$out" ] && break
-    kill -0 "$launcher_pid" 2>/dev/null || fail "$1 ended before it showed a window: $(cat "$out.err")"
-    sleep 0.025
-  done
+  shown_or_gone() { [ -s "$out" ] || process_ended "$launcher_pid"; }
+  if wait_until 10 shown_or_gone && [ ! -s "$out" ]; then
+    fail "$1 ended before it showed a window: $(cat "$out.err")"
+  fi
   read -r launched_pid launched_ms launched_window <"$out" \
     || fail "$1 showed no window in 10 s on $DISPLAY: $(cat "$out.err")"
 }
@@ -133,14 +127,9 @@ status_kb() {
 
 # Waits until a window whose whole title is $1 is visible; prints its id.
 wait_visible() {
-  local i id
-  for i in $(seq 400); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) && [ -n "$id" ] && {
-      echo "$id"
-      return
-    }
-    sleep 0.025
-  done
+  local id
+  visible() { id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) && [ -n "$id" ]; }
+  wait_until 10 visible "$1" && echo "$id" && return
   fail "no window '$1' on $DISPLAY; the visible ones: $(xdotool search --onlyvisible --name . getwindowname %@ 2>&1 | tr '\n' ';')"
 }
 

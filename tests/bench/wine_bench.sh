@@ -36,13 +36,10 @@ sign_in_run() {
   local out=$scratch/launch
   : >"$out"
   "$launcher" --sign-in wine "$1" >"$out" 2>"$scratch/launch.err" &
-  local launcher_pid=$! i
+  local launcher_pid=$!
   # The launcher gives up by itself after a minute at each step, saying what it saw.
-  for i in $(seq 8000); do
-    [ -s "$out" ] && break
-    kill -0 "$launcher_pid" 2>/dev/null || break
-    sleep 0.025
-  done
+  shown_or_gone() { [ -s "$out" ] || process_ended "$launcher_pid"; }
+  wait_until 200 shown_or_gone || true
   local pid start_ms window sign_in_ms
   read -r pid start_ms window sign_in_ms _ <"$out" \
     || fail "$1 did not show its window and the next one: $(cat "$scratch/launch.err")"
@@ -56,13 +53,10 @@ sign_in_run() {
 # Warms the prefix and the page cache once: the first program of a new prefix also has Wine
 # map windows of its own.
 warm_up() {
-  local out=$scratch/warm-up i
+  local out=$scratch/warm-up
   "$launcher" wine "$1" >"$out" 2>/dev/null &
   local launcher_pid=$!
-  for i in $(seq 1200); do
-    [ -s "$out" ] && break
-    sleep 0.025
-  done
+  wait_until 30 test -s "$out" || true
   kill "$launcher_pid" 2>/dev/null || true
   wine taskkill /f /im "$(basename "$1")" >/dev/null 2>&1 || true
   wait "$launcher_pid" 2>/dev/null || true

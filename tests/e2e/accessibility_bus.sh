@@ -3,9 +3,10 @@
 # dbus-launch (dbus-x11), at-spi-bus-launcher (at-spi2-core).
 
 # Starts both, after start_x_session; a missing one fails the test. Its log is
-# $scratch/at-spi.log.
+# $scratch/at-spi.log, which a failure shows.
 start_accessibility_bus() {
   trap stop_accessibility_bus EXIT
+  on_failure+=(show_accessibility_bus_log)
   eval "$(dbus-launch --sh-syntax)" || fail "no session D-Bus: dbus-launch failed"
   [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || fail "no session D-Bus address"
   local launcher=/usr/libexec/at-spi-bus-launcher
@@ -14,8 +15,12 @@ start_accessibility_bus() {
   a11y_pid=$!
 }
 
+show_accessibility_bus_log() {
+  echo "--- AT-SPI bus launcher log:" >&2
+  cat "$scratch/at-spi.log" >&2
+}
+
 stop_accessibility_bus() {
-  [ -n "${a11y_pid:-}" ] && kill "$a11y_pid" 2>/dev/null
-  [ -z "${DBUS_SESSION_BUS_PID:-}" ] || kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
+  stop_processes "${a11y_pid:-}" "${DBUS_SESSION_BUS_PID:-}"
   stop_x_session
 }

@@ -21,20 +21,14 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
+from x_driver import Failed, check, keyboard, run_driver  # noqa: E402
+
 PROGRAM, ARTIFACTS = sys.argv[1], sys.argv[2]
 WRONG_PASSWORD = "Zq7x"  # no text of the program holds it
 PASSWORD = "v"  # the shipped one
 EVENTS = ["focus:", "object:state-changed:focused", "object:text-changed", "window:activate",
           "object:property-change:accessible-name", "object:text-selection-changed"]
-
-
-class Failed(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failed(message)
+keys, type_text = keyboard(delay_ms=60)
 
 
 def enable_accessibility_bus():
@@ -141,14 +135,6 @@ class ScreenReader:
         def found():
             return next((e for e in self.events[start:] if predicate(e)), None)
         return self.wait_for(what, found, timeout)
-
-
-def keys(*names):
-    subprocess.run(["xdotool", "key", "--delay", "60"] + list(names), check=True)
-
-
-def type_text(text):
-    subprocess.run(["xdotool", "type", "--delay", "60", text], check=True)
 
 
 def visible_windows():
@@ -353,8 +339,4 @@ def run(reader, app):
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except Failed as failure:
-        print("FAIL: %s" % failure, file=sys.stderr)
-        sys.exit(1)
+    run_driver(main)

@@ -14,10 +14,4 @@ start_x_session
 start_accessibility_bus
 
 # Debian's own Python: pyatspi and its GObject bindings are Debian packages, not pip ones.
-status=0
-/usr/bin/python3 "$here/accessibility_test.py" "$program" "$artifacts" || status=$?
-if [ "$status" -ne 0 ]; then
-  echo "--- AT-SPI bus launcher log:" >&2
-  cat "$scratch/at-spi.log" >&2
-fi
-exit "$status"
+/usr/bin/python3 "$here/accessibility_test.py" "$program" "$artifacts" || fail "the AT-SPI client (above)"

@@ -18,6 +18,8 @@ import subprocess
 import sys
 import time
 
+from x_driver import Failed, check, keyboard, run_driver
+
 PROGRAM, ARTIFACTS, ORCA_LAUNCHER, SCRATCH = sys.argv[1:5]
 WRONG_PASSWORD = "Zqwk"  # letters typed nowhere else in the session
 PASSWORD = "v"  # the shipped one
@@ -28,15 +30,6 @@ STEP_TIMEOUT = 30  # seconds; a step under load and AddressSanitizer takes a few
 # 07:43:46.166778 - SPEECH OUTPUT: 'a medium vilkotti'[{'established': False}]
 GENERATOR_CACHE_CLEARED = "GENERATOR: Clearing cache."
 SPEECH = re.compile(r"^[\d:.]+ - SPEECH OUTPUT: '(.*)'(?: voice=\w+)? ?(?:\{[^{}]*\}|\[\{[^{}]*\}\])?$")
-
-
-class Failed(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failed(message)
 
 
 class Contains:
@@ -228,12 +221,7 @@ class Orca:
         self.output.close()
 
 
-def keys(*names):
-    subprocess.run(["xdotool", "key", "--delay", "100"] + list(names), check=True)
-
-
-def type_text(text):
-    subprocess.run(["xdotool", "type", "--delay", "100", text], check=True)
+keys, type_text = keyboard(delay_ms=100)
 
 
 def after(orca, what, press, expected, timeout=STEP_TIMEOUT, read_again=False):
@@ -440,8 +428,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except Failed as failure:
-        print("FAIL: %s" % failure, file=sys.stderr)
-        sys.exit(1)
+    run_driver(main)

@@ -13,13 +13,8 @@ source "$here/accessibility_bus.sh"
 start_x_session
 start_accessibility_bus
 
-# Debian's own Python, which has Orca's modules and pyatspi.
-status=0
+# Debian's own Python, which has Orca's modules and pyatspi. A failure keeps Orca's whole log.
+keep_orca_log() { [ ! -f "$scratch/orca-debug.log" ] || cp "$scratch/orca-debug.log" "$artifacts/orca-debug.log"; }
+on_failure+=(keep_orca_log)
 /usr/bin/python3 "$here/screen_reader_test.py" "$program" "$artifacts" \
-  "$here/orca_without_speech.py" "$scratch" || status=$?
-if [ "$status" -ne 0 ]; then
-  echo "--- AT-SPI bus launcher log:" >&2
-  cat "$scratch/at-spi.log" >&2
-  [ -f "$scratch/orca-debug.log" ] && cp "$scratch/orca-debug.log" "$artifacts/orca-debug.log"
-fi
-exit "$status"
+  "$here/orca_without_speech.py" "$scratch" || fail "the screen reader's driver (above)"

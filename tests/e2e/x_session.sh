@@ -1,17 +1,15 @@
 # Helpers for driving the program on a private Xvfb display under the openbox window manager;
 # sourced by the X-based test scripts. Needs: Xvfb, openbox, xdotool, ImageMagick's import.
+# Brings the harness's shared steps (fail, wait_until, expect_exit...) with it.
 
 x_session_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$x_session_dir/../harness/harness.sh"
 
 # Starts Xvfb on a free display and exports DISPLAY, with private runtime, settings and cache
 # folders, then openbox on it. The sessions type the shipped password, so this machine's
 # administrator must not have set another one in /etc/xdg/vilkotti.
 start_x_session() {
-  scratch=$(mktemp -d)
-  mkdir -p "$scratch/runtime" "$scratch/xdg"
-  chmod 700 "$scratch/runtime"
-  export XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_DIRS="$scratch/xdg" \
-    XDG_CONFIG_HOME="$scratch/home" XDG_CACHE_HOME="$scratch/cache" XDG_DATA_HOME="$scratch/data"
+  make_private_folders
   unset QT_QPA_PLATFORM
   trap stop_x_session EXIT
   start_xvfb 1024x768x24
@@ -26,12 +24,7 @@ start_xvfb() {
   exec 7> "$scratch/displayfd"
   Xvfb -displayfd 7 -noreset -nolisten tcp -screen 0 "$1" >"$scratch/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  local i
-  for i in $(seq 100); do
-    [ -s "$scratch/displayfd" ] && break
-    sleep 0.05
-  done
-  [ -s "$scratch/displayfd" ] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+  wait_until 10 test -s "$scratch/displayfd" || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
   xvfb_display=":$(head -n1 "$scratch/displayfd")"
 }
 
@@ -43,26 +36,14 @@ start_window_manager() {
   openbox --sm-disable ${config:+--config-file "$config"} \
     --startup "touch $scratch/wm-ready" >"$scratch/openbox.log" 2>&1 &
   wm_pid=$!
-  local i
-  for i in $(seq 100); do
-    [ -e "$scratch/wm-ready" ] && return
-    kill -0 "$wm_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  fail "openbox did not start: $(cat "$scratch/openbox.log")"
+  wm_ready_or_gone() { [ -e "$scratch/wm-ready" ] || process_ended "$wm_pid"; }
+  wait_until 5 wm_ready_or_gone && [ -e "$scratch/wm-ready" ] \
+    || fail "openbox did not start: $(cat "$scratch/openbox.log")"
 }
 
 stop_x_session() {
-  [ -z "${app_pid:-}" ] || kill "$app_pid" 2>/dev/null || true
-  [ -z "${wm_pid:-}" ] || kill "$wm_pid" 2>/dev/null || true
-  [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null
+  stop_processes "${app_pid:-}" "${wm_pid:-}" "${xvfb_pid:-}"
   rm -rf "$scratch"
-}
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
 }
 
 # Waits (for $2 seconds, 20 unless given) for a window whose whole title is $1 and prints its id.
@@ -76,22 +57,14 @@ wait_window() {
 # X server then sends the program its focus-in before any key typed after.
 focus_window() {
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
-  local i
-  for i in $(seq 400); do
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return
-    sleep 0.025
-  done
-  fail "window $1 did not get the keyboard focus"
+  has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+  wait_until 10 has_focus "$1" || fail "window $1 did not get the keyboard focus"
 }
 
 # Waits until no window whose whole title is $1 is visible.
 wait_gone() {
-  local i
-  for i in $(seq 400); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.025
-  done
-  fail "the window '$1' stayed open"
+  no_window() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+  wait_until 10 no_window "$1" || fail "the window '$1' stayed open"
 }
 
 # The visible windows of the program's X class $1 (its menus among them), one id a line.
@@ -102,25 +75,21 @@ visible_windows() {
 # Waits until a window of the X class $1 shows that was not among $2 (visible_windows before):
 # a menu that a key opened, say.
 wait_new_window() {
-  local i
-  for i in $(seq 400); do
-    [ -n "$(comm -13 <(echo "$2") <(visible_windows "$1"))" ] && return
-    sleep 0.025
-  done
-  fail "no new window of class $1"
+  new_window() { [ -n "$(comm -13 <(echo "$2") <(visible_windows "$1"))" ]; }
+  wait_until 10 new_window "$1" "$2" || fail "no new window of class $1"
 }
 
 # Takes screenshots of window $1 into $2.png until one differs from $3.png; prints how many
 # pixels changed.
 screenshot_until_changed() {
-  local i changed
-  for i in $(seq 100); do
+  local changed
+  shot_changed() {
     screenshot "$1" "$2"
     changed=$(compare -metric AE "$artifacts/$3.png" "$artifacts/$2.png" null: 2>&1 || true)
-    [ "${changed%% *}" != 0 ] && { echo "$changed"; return; }
-    sleep 0.1
-  done
-  fail "window $1 did not change from $3.png"
+    [ "${changed%% *}" != 0 ]
+  }
+  wait_until 10 shot_changed "$@" || fail "window $1 did not change from $3.png"
+  echo "$changed"
 }
 
 screenshot() {
@@ -131,17 +100,16 @@ screenshot() {
 # has more than one colour (a window not yet painted is blank) and is the same as the one before
 # (the drawing is done).
 wait_painted() {
-  local i shot=$scratch/$2.png before=$scratch/$2-before.png
+  local shot=$scratch/$2.png before=$scratch/$2-before.png
   rm -f "$before"
-  for i in $(seq 100); do
+  painted() {
     import -window "$1" "$shot" || fail "screenshot $2"
-    if [ "$(identify -format %k "$shot")" -gt 1 ]; then
-      [ -f "$before" ] && [ "$(compare -metric AE "$before" "$shot" null: 2>&1)" = 0 ] && return
-      cp "$shot" "$before"
-    fi
-    sleep 0.1
-  done
-  fail "window $1 was never drawn"
+    [ "$(identify -format %k "$shot")" -gt 1 ] || return 1
+    [ -f "$before" ] && [ "$(compare -metric AE "$before" "$shot" null: 2>&1)" = 0 ] && return
+    cp "$shot" "$before"
+    return 1
+  }
+  wait_until 10 painted "$1" "$2" || fail "window $1 was never drawn"
 }
 
 # The window manager's frame of window $1 as "x y width height": the window's own area widened
@@ -161,14 +129,13 @@ frame_geometry() {
 # Waits until the frame of window $1 is centred on the point $2,$3 (to a pixel, for the odd
 # sizes), as the program centres it once the window manager has framed it.
 wait_centred() {
-  local i x=0 y=0 width=0 height=0 frame
-  for i in $(seq 200); do
+  local x=0 y=0 width=0 height=0 frame
+  centred() {
     frame=$(frame_geometry "$1")
     [ -n "$frame" ] && read -r x y width height <<<"$frame" && [ $((2 * x + width - 2 * $2)) -ge -2 ] && [ $((2 * x + width - 2 * $2)) -le 2 ] \
-      && [ $((2 * y + height - 2 * $3)) -ge -2 ] && [ $((2 * y + height - 2 * $3)) -le 2 ] && return
-    sleep 0.025
-  done
-  fail "window $1 is framed at $x,$y ${width}x$height, not centred on $2,$3"
+      && [ $((2 * y + height - 2 * $3)) -ge -2 ] && [ $((2 * y + height - 2 * $3)) -le 2 ]
+  }
+  wait_until 5 centred "$@" || fail "window $1 is framed at $x,$y ${width}x$height, not centred on $2,$3"
 }
 
 # The window $1 asks for a close button only (Motif window-manager hints: neither the minimise
@@ -178,18 +145,4 @@ expect_close_only() {
   IFS=', ' read -r flags functions decorations _ <<<"$(xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //')"
   [ $((functions & 0x18)) -eq 0 ] && [ $((decorations & 0x60)) -eq 0 ] && [ $((functions & 0x20)) -ne 0 ] \
     || fail "window $1 asks for more than a close button: _MOTIF_WM_HINTS $flags $functions $decorations"
-}
-
-# Waits for the program to end and checks its exit status.
-expect_exit() {
-  local i
-  for i in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
-  local status=0
-  wait "$app_pid" || status=$?
-  app_pid=
-  [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
 }

@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$(readlink -f "$0")")" && pwd)
 top=$here/../..
 roots=${VILKOTTI_ROOT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vilkotti-roots}
 root=$roots/$release-package
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$here/../harness/harness.sh"
 [ -f "$deb" ] || fail "no package $2"
 
 "$top/tools/debian-root.sh" make "$release" "$root"
@@ -18,10 +18,11 @@ trap '"$top/tools/debian-root.sh" remove "$root"' EXIT
 if [ "$(id -u)" -eq 0 ]; then cp "$deb" "$root/root/"; else sudo cp "$deb" "$root/root/"; fi
 
 # In the root: apt resolves the package's Depends from the release's archive; Xvfb and xdotool
-# only watch the program.
-"$top/tools/debian-root.sh" run "$root" /bin/bash -s "$(basename "$deb")" <<'EOF' || fail "in the fresh $release root (above)"
+# only watch the program. The script there is the harness's steps, then the one below.
+{
+  cat "$here/../harness/harness.sh"
+  cat <<'EOF'
 set -euo pipefail
-fail() { echo "FAIL: $*" >&2; exit 1; }
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -q >/dev/null
 apt-get install -y -q --no-install-recommends "/root/$1" >/root/apt.log 2>&1 \
@@ -35,8 +36,7 @@ apt-get install -y -q --no-install-recommends xvfb xauth xdotool >/root/apt-tool
 
 exec 7>/tmp/displayfd
 Xvfb -displayfd 7 -noreset -nolisten tcp -screen 0 1024x768x24 >/tmp/xvfb.log 2>&1 &
-for _ in $(seq 600); do [ -s /tmp/displayfd ] && break; sleep 0.1; done
-[ -s /tmp/displayfd ] || fail "Xvfb did not start: $(cat /tmp/xvfb.log)"
+wait_until 60 test -s /tmp/displayfd || fail "Xvfb did not start: $(cat /tmp/xvfb.log)"
 export DISPLAY=:$(head -n1 /tmp/displayfd) XDG_RUNTIME_DIR=/tmp/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 /usr/bin/vilkotti >/tmp/vilkotti.log 2>&1 & app=$!
@@ -45,9 +45,10 @@ login=$(timeout 120 xdotool search --sync --name '^Login to Vilkotti sales manag
 echo "ok - the installed program opens the sign-in dialog"
 xdotool windowfocus --sync "$login" key Escape
 status=0
-timeout 60 tail --pid="$app" -f /dev/null || fail "the program did not end on Esc"
+wait_until 60 process_ended "$app" || fail "the program did not end on Esc"
 wait "$app" || status=$?
 [ "$status" -eq 0 ] || fail "the program ended with $status: $(cat /tmp/vilkotti.log)"
 echo "ok - Esc ends it"
 EOF
+} | "$top/tools/debian-root.sh" run "$root" /bin/bash -s "$(basename "$deb")" || fail "in the fresh $release root (above)"
 echo "ok - the package installs and runs on a fresh Debian $release"

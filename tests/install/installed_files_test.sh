@@ -9,7 +9,7 @@ id=$2
 version=$3
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/../harness/harness.sh"
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 

@@ -8,8 +8,8 @@ build=$1
 version=$2
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-command -v lintian >/dev/null || fail "lintian is missing (see the README's ./dev test packages)"
+source "$(dirname "$0")/../harness/harness.sh"
+need_tools lintian
 
 cpack --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 \
   || { cat "$out/cpack.log" >&2; fail "cpack"; }

@@ -10,7 +10,7 @@ version=$4
 windres=${5:-}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/../harness/harness.sh"
 
 # The sizes Windows shows: 16 (title bar, small icons), 24, 32 (taskbar, desktop), 48, 64 and
 # 256 (Explorer's large views), each drawn from the pixel art, none scaled by Windows.

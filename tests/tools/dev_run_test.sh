@@ -4,10 +4,7 @@
 #   dev_run_test.sh <source tree>
 set -uo pipefail
 source_dir=${1:?usage: dev_run_test.sh <source tree>}
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$(dirname "$0")/../harness/harness.sh"
 output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60 "$source_dir/dev" run 2>&1)
 status=$?
 [ "$status" -eq 1 ] || fail "./dev run without a display exited $status, not 1: $output"

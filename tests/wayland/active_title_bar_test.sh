@@ -9,54 +9,25 @@ probe=$1
 build=$2
 artifacts=$(mkdir -p "$3" && cd "$3" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../e2e/x_session.sh"
+source "$here/weston_session.sh"
+need_tools weston weston-screenshooter Xvfb xdotool convert python3
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-wait_until() {
-  local seconds=$1 i
-  shift
-  for i in $(seq $((seconds * 20))); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-for tool in weston weston-screenshooter Xvfb xdotool convert python3; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (see the README's ./dev test packages)"
-done
-
-scratch=$(mktemp -d)
+make_private_folders
+mkdir -p "$scratch/shots"
 stop() {
-  [ -z "${probe_pid:-}" ] || kill "$probe_pid" 2>/dev/null || true
-  [ -z "${weston_pid:-}" ] || kill "$weston_pid" 2>/dev/null || true
-  [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null
+  stop_processes "${probe_pid:-}" "${weston_pid:-}" "${xvfb_pid:-}"
   rm -rf "$scratch"
 }
 trap stop EXIT
-mkdir -p "$scratch/runtime" "$scratch/shots"
-chmod 700 "$scratch/runtime"
-export XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/home"
-unset WAYLAND_SOCKET
 
-# Xvfb names its display on a descriptor: no guessed numbers.
-exec 7>"$scratch/displayfd"
-Xvfb -displayfd 7 -noreset -nolisten tcp -screen 0 1280x1024x24 >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_until 10 test -s "$scratch/displayfd" || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-export DISPLAY=":$(head -n1 "$scratch/displayfd")"
-
-weston --config="$here/weston.ini" --backend=x11-backend.so --use-pixman --debug --socket=wayland-test \
-  --width=1024 --height=768 >"$scratch/weston.log" 2>&1 &
-weston_pid=$!
-wait_until 20 test -S "$XDG_RUNTIME_DIR/wayland-test" || fail "weston did not start: $(cat "$scratch/weston.log")"
+start_xvfb 1280x1024x24
+export DISPLAY=$xvfb_display
+start_weston x11-backend.so
 # Weston's window (its log names it) gets the X keyboard, so weston's seat has one.
 window=$(sed -n 's/.*x11 output .*, window id \([0-9]*\)$/\1/p' "$scratch/weston.log")
 [ -n "$window" ] || fail "weston names no window: $(cat "$scratch/weston.log")"
 xdotool windowfocus --sync "$window"
-export WAYLAND_DISPLAY=wayland-test
 
 # The decoration plugin from the build tree (<build>/wayland-decoration-client).
 QT_PLUGIN_PATH=$build QT_WAYLAND_DECORATION=vilkotti QT_QPA_PLATFORM=wayland "$probe" >"$scratch/probe.out" 2>&1 &

@@ -7,44 +7,18 @@ set -euo pipefail
 program=$1
 artifacts=$(mkdir -p "$2" && cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/weston_session.sh"
+need_tools weston weston-screenshooter python3
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-wait_until() {
-  local seconds=$1 i
-  shift
-  for i in $(seq $((seconds * 20))); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-for tool in weston weston-screenshooter python3; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (see the README's ./dev test packages)"
-done
-
-scratch=$(mktemp -d)
+make_private_folders
+mkdir -p "$scratch/shots"
 stop() {
-  [ -z "${app_pid:-}" ] || kill "$app_pid" 2>/dev/null || true
-  [ -z "${weston_pid:-}" ] || kill "$weston_pid" 2>/dev/null || true
-  wait 2>/dev/null
+  stop_processes "${app_pid:-}" "${weston_pid:-}"
   rm -rf "$scratch"
 }
 trap stop EXIT
-mkdir -p "$scratch/runtime" "$scratch/xdg" "$scratch/shots"
-chmod 700 "$scratch/runtime"
-export XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_DIRS="$scratch/xdg" \
-  XDG_CONFIG_HOME="$scratch/home" XDG_CACHE_HOME="$scratch/cache" XDG_DATA_HOME="$scratch/data"
-unset DISPLAY WAYLAND_SOCKET QT_WAYLAND_DECORATION
-
-# --debug lets weston-screenshooter take the output.
-weston --config="$here/weston.ini" --backend=headless-backend.so --use-pixman --debug --socket=wayland-test \
-  --width=1024 --height=768 >"$scratch/weston.log" 2>&1 &
-weston_pid=$!
-wait_until 20 test -S "$XDG_RUNTIME_DIR/wayland-test" || fail "weston did not start: $(cat "$scratch/weston.log")"
-export WAYLAND_DISPLAY=wayland-test
+unset DISPLAY QT_WAYLAND_DECORATION
+start_weston headless-backend.so
 
 WAYLAND_DEBUG=client QT_QPA_PLATFORM=wayland "$program" 2>"$scratch/wayland.log" &
 app_pid=$!

@@ -8,51 +8,36 @@
 # user.
 
 sway_session_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$sway_session_dir/../harness/harness.sh"
+# The program has 30 s to end here (expect_exit), 10 s on X.
+app_exit_seconds=30
 
-fail() {
-  echo "FAIL: $*" >&2
-  # The desktop and the program's whole Wayland log at the failure, for the artifacts.
+# What a failure keeps: the desktop and the program's whole Wayland log, for the artifacts, and
+# on the test's output what the program said besides its Wayland requests (program_log, when a
+# test keeps one).
+keep_wayland_failure() {
   if [ -n "${artifacts:-}" ] && [ -n "${WAYLAND_DISPLAY:-}" ]; then
     grim "$artifacts/failure.png" 2>/dev/null || true
     [ -n "${program_log:-}" ] && cp "$program_log" "$artifacts/failure-wayland.log" 2>/dev/null
   fi
-  # What the program said besides its Wayland requests (program_log, when a test keeps one).
   if [ -n "${program_log:-}" ] && [ -s "$program_log" ]; then
     echo "--- the program's messages:" >&2
     grep -v '^\[ *[0-9.]*\] ' "$program_log" | tail -n 400 >&2
   fi
-  exit 1
 }
-
-# Polls a command (at most $1 seconds) until it succeeds.
-wait_until() {
-  local seconds=$1 i
-  shift
-  for i in $(seq $((seconds * 20))); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
+on_failure+=(keep_wayland_failure)
 
 # Starts sway on a headless output of 1024x768 and exports WAYLAND_DISPLAY and SWAYSOCK, with
 # private runtime, settings and cache folders for the program; then holds a virtual keyboard
 # on the seat, so that the program sees a keyboard and later wtype calls reach it.
 start_sway_session() {
-  local tool
-  for tool in sway swaymsg wtype grim compare python3 setpriv; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (see the README's ./dev test packages)"
-  done
+  need_tools sway swaymsg wtype grim compare python3 setpriv
   local platform_plugin
   platform_plugin=$(find /usr/lib/*/qt6/plugins/platforms -name 'libqwayland-generic.so' 2>/dev/null | head -n1)
   [ -n "$platform_plugin" ] || fail "Qt's Wayland platform plugin is missing (Debian package qt6-wayland)"
 
-  scratch=$(mktemp -d)
+  make_private_folders
   trap stop_sway_session EXIT
-  mkdir -p "$scratch/runtime" "$scratch/xdg"
-  chmod 700 "$scratch/runtime"
-  export XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_DIRS="$scratch/xdg" \
-    XDG_CONFIG_HOME="$scratch/home" XDG_CACHE_HOME="$scratch/cache" XDG_DATA_HOME="$scratch/data"
   unset DISPLAY WAYLAND_SOCKET
   export QT_QPA_PLATFORM=wayland
 
@@ -83,11 +68,8 @@ start_sway_session() {
 }
 
 stop_sway_session() {
-  [ -z "${app_pid:-}" ] || kill "$app_pid" 2>/dev/null || true
-  [ -z "${keyboard_pid:-}" ] || kill "$keyboard_pid" 2>/dev/null || true
-  [ -z "${sway_pid:-}" ] || kill "$sway_pid" 2>/dev/null || true
-  wait 2>/dev/null
-  rm -rf "$scratch" "$sway_dir"
+  stop_processes "${app_pid:-}" "${keyboard_pid:-}" "${sway_pid:-}"
+  rm -rf "$scratch" "${sway_dir:-}"
 }
 
 # The window tree's windows, one line each: title, app id, focused, x y width height.
@@ -130,14 +112,4 @@ screenshot() {
 # Types keys into the focused window, as a keyboard would.
 keys() {
   wtype "$@" || fail "wtype $*"
-}
-
-# Waits for the program to end and checks its exit status.
-expect_exit() {
-  ended() { ! kill -0 "$app_pid" 2>/dev/null; }
-  wait_until 30 ended || fail "the program did not end"
-  local status=0
-  wait "$app_pid" || status=$?
-  app_pid=
-  [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
 }

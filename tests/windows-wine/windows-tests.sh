@@ -21,9 +21,7 @@ cleanup() {
   for prefix in "$build"/wineprefix*/; do
     [ -d "$prefix" ] && (wine_env "$prefix"; wineserver -k 2>/dev/null) || true
   done
-  [ -z "${wm_pid:-}" ] || kill "$wm_pid" 2>/dev/null || true
-  [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
+  stop_processes "${wm_pid:-}" "${xvfb_pid:-}"
   rm -rf "$scratch"
 }
 trap cleanup EXIT

@@ -32,26 +32,12 @@ total_crop() {
   import -window "$main" -crop 160x45+100+345 +repage "$scratch/$1.png" || fail "crop $1"
 }
 same() { [ "$(compare -metric AE "$scratch/$1.png" "$scratch/$2.png" null: 2>&1)" = 0 ]; }
+cropped_same() { total_crop "$2" && same "$1" "$2"; }
+cropped_other() { total_crop "$2" && ! same "$1" "$2"; }
 # Crops the total as $2 until it differs from $1 (or is the same as $1), for up to 5 s: the
 # window repaints when Wine gets to it.
-changes_from() {
-  local i
-  for i in $(seq 50); do
-    total_crop "$2"
-    same "$1" "$2" || return 0
-    sleep 0.1
-  done
-  return 1
-}
-back_to() {
-  local i
-  for i in $(seq 50); do
-    total_crop "$2"
-    same "$1" "$2" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+changes_from() { wait_until 5 cropped_other "$1" "$2"; }
+back_to() { wait_until 5 cropped_same "$1" "$2"; }
 registry() { wine reg "$@" >/dev/null 2>&1; }
 # The program's windows as X sees them: Wine names their class after the executable.
 windows_class='^vilkotti\.exe$'
@@ -66,12 +52,8 @@ wine_processes() {
 }
 # Waits until no process named $1 runs in this test's Wine prefix.
 wait_wine_process_ended() {
-  local i
-  for i in $(seq 400); do
-    [ -z "$(wine_processes "$1")" ] && return 0
-    sleep 0.025
-  done
-  fail "$1 did not end"
+  no_wine_process() { [ -z "$(wine_processes "$1")" ]; }
+  wait_until 10 no_wine_process "$1" || fail "$1 did not end"
 }
 # Presses the keys $1 in window $2 and waits until a new window of the program shows: the menu
 # the keys open.
