@@ -15,6 +15,13 @@ jobs=$(nproc)
 findings=$(mktemp)
 trap 'rm -f "$findings" "$findings".*' EXIT
 
+# The files to check come from git. Where git cannot read the tree (a worktree whose repository
+# lies outside a Debian root it is checked in, say), nothing would be checked and all be clean.
+if [ -z "$(git ls-files -- '*.cpp' 2>/dev/null)" ]; then
+  echo "check: git lists no C++ files here; is this a checkout whose .git git can reach?" >&2
+  exit 2
+fi
+
 cpp_files() { git ls-files -- '*.cpp' '*.h'; }
 # The program's own sources: everything but the tests.
 product_sources() { git ls-files -- '*.cpp' | grep -v '^tests/'; }

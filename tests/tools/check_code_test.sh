@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # tools/check-code.sh on a small tree of planted findings: each rule names its file:line, the
 # look-alikes (a text or comment that mentions tr(), m_ or a marked .ui text) pass, and any
-# finding makes it exit 1 while a clean tree exits 0.
+# finding makes it exit 1 while a clean tree exits 0 and one git cannot list exits 2.
 #   check_code_test.sh <source tree>
 set -uo pipefail
 source_dir=${1:?usage: check_code_test.sh <source tree>}
@@ -81,4 +81,11 @@ sed -i 's/m_count/total_/' "$tree/lib/texts.h"
 sed -i 's/<string>Unmarked/<string notr="true">Unmarked/' "$tree/lib/form.ui"
 clang-format -i "$tree/lib/format.cpp"
 output=$("$tree/tools/check-code.sh" "$tree/build" 2>&1) || fail "a clean tree fails: $output"
-echo "ok - every planted finding is named with its file, line and rule; the fixed tree is clean"
+
+# A tree whose files git cannot list is refused, not reported clean.
+mv "$tree/.git" "$scratch/away"
+output=$("$tree/tools/check-code.sh" "$tree/build" 2>&1)
+status=$?
+[ "$status" -eq 2 ] || fail "exit status $status where git lists no files, expected 2: $output"
+echo "ok - every planted finding is named with its file, line and rule; the fixed tree is clean;"
+echo "ok - a tree git cannot list is refused"
