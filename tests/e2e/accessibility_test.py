@@ -21,7 +21,8 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
-from x_driver import Failed, check, keyboard, run_driver  # noqa: E402
+from x_driver import (Failed, check, expect_exit, keyboard, program_running,  # noqa: E402
+                      run_driver)
 
 PROGRAM, ARTIFACTS = sys.argv[1], sys.argv[2]
 WRONG_PASSWORD = "Zq7x"  # no text of the program holds it
@@ -203,13 +204,8 @@ def main():
     enable_accessibility_bus()
     reader = ScreenReader()
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    app = subprocess.Popen([PROGRAM], env=env)
-    try:
+    with program_running([PROGRAM], env) as app:
         run(reader, app)
-    finally:
-        if app.poll() is None:
-            app.kill()
-            app.wait()
 
 
 def run(reader, app):
@@ -316,11 +312,7 @@ def run(reader, app):
 
     open_menu(reader, "alt+f")
     keys("x")
-    try:
-        status = app.wait(timeout=20)
-    except subprocess.TimeoutExpired:
-        raise Failed("File > Exit did not end the program")
-    check(status == 0, "the program exited with %d" % status)
+    expect_exit(app, "File > Exit", timeout=20)
 
     # Over the whole session: nothing that came from the password box held a typed character,
     # and no event anywhere held the wrong password.

@@ -18,7 +18,8 @@ import subprocess
 import sys
 import time
 
-from x_driver import Failed, check, keyboard, run_driver
+from x_driver import (Failed, check, expect_exit, keyboard, program_running,
+                      run_driver)
 
 PROGRAM, ARTIFACTS, ORCA_LAUNCHER, SCRATCH = sys.argv[1:5]
 WRONG_PASSWORD = "Zqwk"  # letters typed nowhere else in the session
@@ -253,15 +254,7 @@ def start_program(extra_env=None):
     env = dict(os.environ, **(extra_env or {}))
     # Qt turns its AT-SPI bridge on because Orca has switched assistive technologies on.
     env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
-    return subprocess.Popen([PROGRAM], env=env)
-
-
-def expect_exit(app, what):
-    try:
-        status = app.wait(timeout=STEP_TIMEOUT)
-    except subprocess.TimeoutExpired:
-        raise Failed("%s did not end the program" % what)
-    check(status == 0, "the program exited with %d after %s" % (status, what))
+    return program_running([PROGRAM], env)
 
 
 def sign_in(orca, since):
@@ -370,26 +363,20 @@ def about_box(orca):
 
 def first_session(orca):
     since = orca.mark()
-    app = start_program()
-    try:
+    with start_program() as app:
         sign_in(orca, since)
         order_area(orca)
         about_box(orca)
         after(orca, "Alt+F", lambda: keys("alt+f"), ["Page Setup..."])
         keys("x")
-        expect_exit(app, "File > Exit")
+        expect_exit(app, "File > Exit", STEP_TIMEOUT)
         print("ok - File > Exit ends the program")
-    finally:
-        if app.poll() is None:
-            app.kill()
-            app.wait()
 
 
 def countdown_session(orca):
     # A shortened countdown, so that the stock runs out within seconds.
     since = orca.mark()
-    app = start_program({"VILKOTTI_COUNTDOWN_INTERVAL_MS": "10"})
-    try:
+    with start_program({"VILKOTTI_COUNTDOWN_INTERVAL_MS": "10"}) as app:
         orca.wait_for("the sign-in dialog again", ["Password password text."], since)
         password_typed(orca, "the password typed", PASSWORD)
         after(orca, "signed in, the countdown runs out", lambda: keys("Return"),
@@ -398,12 +385,8 @@ def countdown_session(orca):
                "You are out of vilkottis. Time to grow some more.", "OK push button."],
               timeout=90)
         keys("Return")
-        expect_exit(app, "the countdown's zero")
+        expect_exit(app, "the countdown's zero", STEP_TIMEOUT)
         print("ok - the message at the countdown's zero closes the program")
-    finally:
-        if app.poll() is None:
-            app.kill()
-            app.wait()
 
 
 def never_a_password_character(orca):

@@ -1,9 +1,10 @@
 """What the Python drivers of the X session tests share (accessibility_test.py and
 screen_reader_test.py, run by their .sh scripts on the session of x_session.sh): a check that
-fails the test, the keyboard through xdotool, and run_driver, which reports a failure as the shell
-harness does, "FAIL: ..." and exit status 1.
+fails the test, the keyboard through xdotool, the program's run and its end, and run_driver,
+which reports a failure as the shell harness does, "FAIL: ..." and exit status 1.
 """
 
+import contextlib
 import subprocess
 import sys
 
@@ -28,6 +29,27 @@ def keyboard(delay_ms):
         subprocess.run(["xdotool", "type", "--delay", str(delay_ms), text], check=True)
 
     return keys, type_text
+
+
+@contextlib.contextmanager
+def program_running(command, env):
+    """The program, started with env; killed on the way out if it is still running."""
+    app = subprocess.Popen(command, env=env)
+    try:
+        yield app
+    finally:
+        if app.poll() is None:
+            app.kill()
+            app.wait()
+
+
+def expect_exit(app, what, timeout):
+    """The program ends by itself, with status 0, within timeout seconds of what ends it."""
+    try:
+        status = app.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise Failed("%s did not end the program" % what)
+    check(status == 0, "the program exited with %d after %s" % (status, what))
 
 
 def run_driver(main):

@@ -7,10 +7,7 @@ set -uo pipefail
 source_dir=${1:?usage: check_code_test.sh <source tree>}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$(dirname "$0")/../harness/harness.sh"
 
 tree=$scratch/tree
 mkdir -p "$tree/tools" "$tree/lib" "$tree/build"
