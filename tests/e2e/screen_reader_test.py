@@ -379,11 +379,19 @@ def countdown_session(orca):
     with start_program({"VILKOTTI_COUNTDOWN_INTERVAL_MS": "10"}) as app:
         orca.wait_for("the sign-in dialog again", ["Password password text."], since)
         password_typed(orca, "the password typed", PASSWORD)
-        after(orca, "signed in, the countdown runs out", lambda: keys("Return"),
-              [by_orca("Tyyppi editable combo box.", Contains("a small vilkotti")),
-               "alert Vilkotti Automation.",
-               "You are out of vilkottis. Time to grow some more.", "OK push button."],
-              timeout=90)
+        out_of_stock = "You are out of vilkottis. Time to grow some more."
+        said = after(orca, "signed in, the countdown runs out", lambda: keys("Return"),
+                     by_orca(["Tyyppi editable combo box.", "alert Vilkotti Automation.",
+                              out_of_stock, "OK push button."],
+                             [Contains("a small vilkotti"), "alert Vilkotti Automation.",
+                              "OK push button."]),
+                     timeout=90)
+        # Orca 48 sometimes reads this message box, which opens by itself while Orca is still
+        # reading the window, without its text: the text's label, queried too early, counts as
+        # gone to it. Someone who missed it asks again, with Where Am I twice.
+        if ORCA_48 and not any(same(out_of_stock, u) for u in said):
+            after(orca, "Where Am I twice on the message", lambda: keys("KP_Enter", "KP_Enter"),
+                  ["alert Vilkotti Automation.", out_of_stock])
         keys("Return")
         expect_exit(app, "the countdown's zero", STEP_TIMEOUT)
         print("ok - the message at the countdown's zero closes the program")
