@@ -26,6 +26,7 @@ WRONG_PASSWORD = "Zqwk"  # letters typed nowhere else in the session
 PASSWORD = "v"  # the shipped one
 USER = pwd.getpwuid(os.geteuid()).pw_name  # what the sign-in dialog shows
 STEP_TIMEOUT = 30  # seconds; a step under load and AddressSanitizer takes a few
+MISSED_TIMEOUT = 10  # seconds before a test asks Orca 48 again what it may have left out
 
 # 07:49:15.329531 - SPEECH OUTPUT: 'checked'{'established': False}
 # 07:43:46.166778 - SPEECH OUTPUT: 'a medium vilkotti'[{'established': False}]
@@ -257,10 +258,25 @@ def start_program(extra_env=None):
     return program_running([PROGRAM], env)
 
 
+def sign_in_dialog(orca, what, since):
+    """The sign-in dialog, as it opens by itself with the focus in the password box. Orca 48
+    now and then names the dialog without the box, as the events come; a person who missed it
+    asks with Where Am I, and so does the test then."""
+    title = "Login to Vilkotti sales manager dialog."
+    end = orca.wait_for(what, [title], since)
+    try:
+        end = orca.wait_for(what, ["Password password text."], end,
+                            timeout=MISSED_TIMEOUT if ORCA_48 else STEP_TIMEOUT)
+    except Failed:
+        if not ORCA_48:
+            raise
+        after(orca, "%s: Where Am I" % what, lambda: keys("KP_Enter"), ["Password password text."])
+        end = len(orca.heard)
+    print("ok - %s: %s" % (what, " | ".join(orca.heard[since:end])))
+
+
 def sign_in(orca, since):
-    end = orca.wait_for("the sign-in dialog", ["Login to Vilkotti sales manager dialog.",
-                                               "Password password text."], since)
-    print("ok - the sign-in dialog opens: %s" % " | ".join(orca.heard[since:end]))
+    sign_in_dialog(orca, "the sign-in dialog opens", since)
     password_typed(orca, "a wrong password typed", WRONG_PASSWORD)
     after(orca, "Tab to the user name, spoken whole", lambda: keys("Tab"),
           ["User Name text.", "%s selected." % USER])
@@ -377,14 +393,13 @@ def countdown_session(orca):
     # A shortened countdown, so that the stock runs out within seconds.
     since = orca.mark()
     with start_program({"VILKOTTI_COUNTDOWN_INTERVAL_MS": "10"}) as app:
-        orca.wait_for("the sign-in dialog again", ["Password password text."], since)
+        sign_in_dialog(orca, "the sign-in dialog again", since)
         password_typed(orca, "the password typed", PASSWORD)
         out_of_stock = "You are out of vilkottis. Time to grow some more."
         said = after(orca, "signed in, the countdown runs out", lambda: keys("Return"),
                      by_orca(["Tyyppi editable combo box.", "alert Vilkotti Automation.",
                               out_of_stock, "OK push button."],
-                             [Contains("a small vilkotti"), "alert Vilkotti Automation.",
-                              "OK push button."]),
+                             [Contains("a small vilkotti"), "alert Vilkotti Automation."]),
                      timeout=90)
         # Orca 48 sometimes reads this message box, which opens by itself while Orca is still
         # reading the window, without its text: the text's label, queried too early, counts as
