@@ -9,7 +9,7 @@ artifacts=$2
 mkdir -p "$artifacts"
 here=$(cd "$(dirname "$0")" && pwd)
 # Orca 48 (Debian 13) now and then leaves out what it says at a focus stop or of a window that
-# opens by itself, each time at another stop, as its events come (docs/screen-readers.md): there
+# opens by itself, as its events come (docs/screen-readers.md): there
 # the test runs on request only, with VILKOTTI_ORCA48=1, so that Orca's own misses do not fail
 # the suite.
 orca_major=$(/usr/bin/python3 -c 'from orca import orca_platform; print(orca_platform.version.split(".")[0])' 2>/dev/null || echo 0)
