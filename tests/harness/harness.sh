@@ -63,7 +63,7 @@ expect_exit() {
 }
 
 # Makes the folder $scratch and points the program's XDG folders into it: a private runtime
-# folder (mode 700, as the XDG specification and Qt ask) and settings, cache and data
+# folder (mode 700, as the XDG base directory rules and Qt ask) and settings, cache and data
 # folders of its own, with no system settings (an empty XDG_CONFIG_DIRS folder), so that nothing
 # of this machine's user or administrator (another password, say) reaches the test.
 # stop_processes does not remove it: the session's own stop does, with rm -rf "$scratch".
