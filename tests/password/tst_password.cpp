@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -788,6 +789,11 @@ char stateOfChild(qint64 parent, const QByteArray& name)
 }
 
 // A pseudo-terminal to stand in for the administrator's terminal.
+// How long a step of the command on its terminal (a prompt, the echo turned off or back on) may
+// take: the waits end as soon as it happens, and a loaded machine under AddressSanitizer takes
+// seconds.
+constexpr int kPromptWaitMs = 30000;
+
 struct Terminal
 {
     int master = -1;
@@ -817,11 +823,11 @@ struct Terminal
         if (write(master, text.constData(), size_t(text.size())) != text.size())
             qFatal("cannot write to the terminal");
     }
-    // Everything the terminal has shown, once `wanted` appears (after `from`) or five seconds
+    // Everything the terminal has shown, once `wanted` appears (after `from`) or kPromptWaitMs
     // pass.
     QByteArray screenUntil(const QByteArray& wanted, qsizetype from = 0)
     {
-        const QDeadlineTimer deadline(5000);
+        const QDeadlineTimer deadline(kPromptWaitMs);
         while (shown.indexOf(wanted, from) < 0 && !deadline.hasExpired())
             readFor(50);
         return shown;
@@ -931,7 +937,7 @@ void tst_password::commandInterruptedOnTerminalRestoresEcho()
     process_->setChildProcessModifier([slave] { dup2(slave, STDIN_FILENO); });
     process_->start(command(), {});
     QVERIFY(process_->waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(!terminal.echoIsOn(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!terminal.echoIsOn(), kPromptWaitMs);
 
     kill(pid_t(process_->processId()), SIGINT);
     QVERIFY(process_->waitForFinished());
@@ -970,13 +976,23 @@ void tst_password::commandDumpsNoCoreWhileItHoldsAPassword()
         execve(program.constData(), argv, envp.data());
         _exit(91);
     }
+    // A check that fails before the child is reaped must not leave it running: it holds the
+    // test's output open, and CTest would wait for it until its time limit.
+    bool reaped = false;
+    const auto reapChild = qScopeGuard([&] {
+        if (!reaped) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+    });
     QVERIFY(terminal.shows("New sign-in password: "));
     terminal.type("Mille 5");
     QTRY_VERIFY_WITH_TIMEOUT(
-        stateOfChild(QCoreApplication::applicationPid(), "vilkotti-passwd") == 'S', 5000);
+        stateOfChild(QCoreApplication::applicationPid(), "vilkotti-passwd") == 'S', kPromptWaitMs);
     kill(child, SIGQUIT);
     int status = 0;
     QCOMPARE(waitpid(child, &status, 0), child);
+    reaped = true;
     QVERIFY2(
         WIFSIGNALED(status) && WTERMSIG(status) == SIGQUIT, qPrintable(QString::number(status)));
     QVERIFY2(!WCOREDUMP(status), "a core was dumped");
@@ -1071,21 +1087,21 @@ void tst_password::commandKeepsEchoOffAcrossStopAndContinue()
     } else {
         terminal.type("'" + command().toUtf8() + "'\n");
         QVERIFY(terminal.shows("New sign-in password: "));
-        QTRY_VERIFY_WITH_TIMEOUT(!terminal.echoIsOn(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!terminal.echoIsOn(), kPromptWaitMs);
         terminal.type("\x1a"); // Ctrl+Z
         QVERIFY(terminal.shows("Stopped"));
-        QTRY_VERIFY_WITH_TIMEOUT(terminal.echoIsOn(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(terminal.echoIsOn(), kPromptWaitMs);
     }
 
     const qsizetype resumed = terminal.shown.size();
     terminal.type("fg\n");
-    QTRY_VERIFY_WITH_TIMEOUT(!terminal.echoIsOn(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!terminal.echoIsOn(), kPromptWaitMs);
     QVERIFY(terminal.shows("New sign-in password: ", resumed)); // asked (again)
     terminal.type("Mille Z9\n");
     QVERIFY(terminal.shows("Retype", resumed));
     terminal.type("Mille Z9\n");
     QVERIFY(terminal.shows("has been changed", resumed));
-    QTRY_VERIFY_WITH_TIMEOUT(terminal.echoIsOn(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(terminal.echoIsOn(), kPromptWaitMs);
     terminal.type("exit\n");
     QVERIFY(process_->waitForFinished());
     const QByteArray screen = terminal.screen();
